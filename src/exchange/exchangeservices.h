@@ -56,7 +56,15 @@ public:
     // (schedule::ScheduleAdder::AddWhereFree); what moved is said by the import.
     virtual std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
                                                            const schedule::LayTaskFunction& lay) = 0;
+    // Whether any resource is listed. Where none is, asking for the current
+    // resource makes one: an import asks only for an item it will write, and
+    // judges the item before on kResourceNotMadeYet.
+    virtual bool AnyResourceListed() = 0;
 };
+
+// Times an item as the resource made for it will: that one has no calendar
+// record of its own (the common one serves where all share it) and no rate.
+inline constexpr std::int32_t kResourceNotMadeYet = -1;
 
 // The settings of the accounting link (main-window state and qbsetup.dbf).
 class ExchangeSettings {

@@ -341,6 +341,19 @@ TEST_F(AccessibleNamesTest, GroupBoxesNameTheirFieldsAndNavigatorButtonsSayTheir
     EXPECT_EQ(spoken(find(mail, "AddName")), "Add recipient");
     EXPECT_EQ(spoken(find(mail, "Subject")), "Subject:");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(mail)->role(), QAccessible::Dialog);
+    // The two recipient rows show no caption: each box and field says which
+    // contact it is, and nothing of the window is named alike.
+    for (const auto& [field, name] : {std::pair{"FirstRecipient", "First recipient"},
+                                      {"FirstName", "First recipient's name"},
+                                      {"FirstEMail", "First recipient's e-mail address"},
+                                      {"SecondRecipient", "Second recipient"},
+                                      {"SecondName", "Second recipient's name"},
+                                      {"SecondEMail", "Second recipient's e-mail address"}})
+        EXPECT_EQ(spoken(find(mail, field)), name) << field;
+    mail->show();
+    const std::vector<std::string> alike = AlikeNames(mail);
+    mail->close();
+    EXPECT_TRUE(alike.empty()) << alike.front();
 }
 
 }  // namespace

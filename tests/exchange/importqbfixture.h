@@ -167,6 +167,12 @@ public:
         return state_.CurrentResourceId;
     }
     bool ResourceWasMade() const override { return resourceMade; }
+    bool AnyResourceListed() override
+    {
+        d_.CrewsTable4.refresh();
+        d_.CrewsTable4.first();
+        return !d_.CrewsTable4.eof();
+    }
     bool resourceMade = false;
     float WorkingHoursBetween(std::int32_t crew, TDateTime s, TDateTime e) override
     {

@@ -441,7 +441,8 @@ TEST_F(ImportQBFormTest, ARefusedJobWritesNoResourceAndIsSaidWithoutABox)
 // A rate the schedule's rate field holds whose cost over the job's working
 // hours it cannot: the job's write failed in a box naming the table's file,
 // and "Import all" ended there. The job is refused in the status bar and
-// nothing of it is written; "Import all" goes on past it.
+// nothing of it is written, not even a first resource; "Import all" goes on
+// past it.
 TEST_F(ImportQBFormTest, AJobWhoseCostTheScheduleCannotHoldIsRefusedInWords)
 {
     struct Case {
@@ -474,6 +475,7 @@ TEST_F(ImportQBFormTest, AJobWhoseCostTheScheduleCannotHoldIsRefusedInWords)
         EXPECT_EQ(Count(D().ChartsTable2), 0);
         EXPECT_EQ(Count(D().CustomersTable2), 0);
         EXPECT_EQ(Count(D().JobsTable2), 0);
+        EXPECT_EQ(Count(D().CrewsTable2), 0);
     }
     locale::PinLocale("en_US");
     // "Import all" names it among its refusals and goes on to the jobs after it.

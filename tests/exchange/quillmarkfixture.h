@@ -217,6 +217,7 @@ public:
     std::string QMAliasInUse() const override { return alias; }
     std::int32_t GetCurrentResource() override { return 1; }
     bool ResourceWasMade() const override { return resourceMade; }
+    bool AnyResourceListed() override { return !resourceMade; }
     bool resourceMade = false;
     TDateTime WorkDayStart() const override { return 1.0 / 3; }
     TDateTime ComputeTaskEnd(std::int32_t, TDateTime& start, TDateTime value, float hours) override

@@ -47,6 +47,7 @@ public:
         return 7;
     }
     bool ResourceWasMade() const override { return resourceMade; }
+    bool AnyResourceListed() override { return !resourceMade; }
     bool resourceMade = false;
     TDateTime WorkDayStart() const override { return EncodeTime(8, 0, 0, 0); }
     TDateTime ComputeTaskEnd(std::int32_t, TDateTime& start, TDateTime startValue, float hours) override
@@ -555,11 +556,13 @@ struct WorkstationImport {
 // A section whose labor hours the summaries hold but whose task would end past
 // the last date a task can take (a billion hours): the task's write failed in
 // a box after the bid's summaries, customer and job were written. The bid is
-// refused in its status line and nothing of it is written.
+// refused in its status line and nothing of it is written, not even the
+// first resource a schedule without one gets for an imported bid.
 TEST(QuillmarkImportScheduleTest, ASectionEndingPastTheLastTaskDateRefusesTheBid)
 {
     schedule::test::OneWorkstation one;
     WorkstationImport run(one);
+    run.host.resourceListed = false;
     test::AppendRows(run.qm,
                      {{"estimate.dbf",
                        {{"PID", "13"},
@@ -579,6 +582,7 @@ TEST(QuillmarkImportScheduleTest, ASectionEndingPastTheLastTaskDateRefusesTheBid
     db::Table& jobs = run.host.Cursors().JobsTable2;
     jobs.refresh();
     EXPECT_FALSE(jobs.locate("BIDID", 504.0)) << "no job made for the bid";
+    EXPECT_FALSE(run.host.resourceMade) << "no resource made for the bid";
 }
 
 // What python3-dbfread reads of the shared schedule: "task: KEY START END

@@ -32,8 +32,16 @@ public:
     }
 
     std::string QMAliasInUse() const override { return "VAZOdiz"; }
-    std::int32_t GetCurrentResource() override { return ws_.state.CurrentResourceId; }
-    bool ResourceWasMade() const override { return false; }
+    // Where no resource is listed, asking for the current one makes it.
+    std::int32_t GetCurrentResource() override
+    {
+        resourceMade = !resourceListed;
+        resourceListed = true;
+        return ws_.state.CurrentResourceId;
+    }
+    bool ResourceWasMade() const override { return resourceMade; }
+    bool AnyResourceListed() override { return resourceListed; }
+    bool resourceListed = true, resourceMade = false;
     TDateTime WorkDayStart() const override { return EncodeTime(8, 0, 0, 0); }
     TDateTime ComputeTaskEnd(std::int32_t, TDateTime& start, TDateTime startValue, float hours) override
     {

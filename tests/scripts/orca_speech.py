@@ -581,20 +581,22 @@ def add_edit_query(program, orca, locale, w):
     step(orca, locale, "Add / Edit / Query: Down again at the last customer", ["Down"],
          lambda: [re.escape(last) if last and current_cell(customers) == last
                   else "the last customer, the keys still on it"])
-    # Ctrl+N in the Jobs grid adds a job, and the new job is heard.
+    # Ctrl+N in the Jobs grid adds a job, and the new job is heard, and the
+    # window's caption that asks for its name.
     tab_until(orca, locale, "the Jobs grid", lambda said: any(u.startswith(f"Jobs {w['table']}") for u in said))
     jobs = find(program.main(), named(Atspi.Role.TABLE, "Jobs"))
     before = current_cell(jobs)
     step(orca, locale, "Add / Edit / Query: Ctrl+N in Jobs adds a job", ["ctrl+n"],
          lambda: [re.escape(current_cell(jobs)) if current_cell(jobs) not in (None, before)
-                  else "a new job, current in the grid"])
+                  else "a new job, current in the grid", "Enter new job description"])
     say_after(orca, "Escape")
     # Ctrl+N on the navigator's own Add button, reached by Tab: a job added
     # as from the grid, and the keys on it there.
     tab_to(orca, w, "Add new job")
     step(orca, locale, "Add / Edit / Query: Ctrl+N on the Add new job button", ["ctrl+n"],
          lambda: [rf"(Jobs {w['table']}[^|]*)?", re.escape(current_cell(jobs) or "a new job")
-                  if current_cell(jobs) not in (None, before) else "a new job, current in the grid"])
+                  if current_cell(jobs) not in (None, before) else "a new job, current in the grid",
+                  "Enter new job description"])
     say_after(orca, "Escape")
     # The Resources grid: its current resource heard; the cell's editor
     # (F2) by the cell's column, its text selected.
@@ -858,10 +860,11 @@ def new_customer(program, orca, locale, w):
     turn_to(program, orca, w, "Customer details")
     tab_until(orca, locale, "Last name", lambda said: any(u.startswith(f"Last name {w['text']}") for u in said))
     # Ctrl+N adds a customer where Orca keeps Insert: the new name is
-    # heard in the field the keys are in, selected to be typed over.
+    # heard in the field the keys are in, selected to be typed over, and
+    # the window's new caption after it.
     step(orca, locale, "Customer details: Ctrl+N adds a customer", ["ctrl+n"],
          lambda: [rf"Last name {w['text']} {re.escape(text_of(focused_text(program)) or 'the new name')} "
-                  rf"{w['selected']}"])
+                  rf"{w['selected']}", "Enter new customer info"])
     # A name the table cannot hold, typed as a typist types, Tab straight
     # after: no box that the next key answers; the keys in the next field,
     # the refusal said in words, the text kept and marked "Not saved".

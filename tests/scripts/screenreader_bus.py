@@ -30,8 +30,10 @@ What must hold on every page and window:
   - Space on a backup file is heard as the file selected, also when it
     was selected already;
   - in a window opened from a page (Insert time, the task editor, Custom
-    fields) every control the keys can reach has a name, and no two share
-    one: a reader that says "Close" twice leaves the user to guess.
+    fields, the e-mail window from the customer tab, the print dialog and
+    the e-mail window it opens) every control the keys can reach has a
+    name, and no two share one: a reader that says "Close" twice leaves
+    the user to guess.
 
   screenreader_bus.py <tarnwick> <sampleschedule> <outside hook>
 
@@ -370,6 +372,15 @@ def reader_run(locale):
         key("Escape")
         wait_for("the Custom fields window to close", lambda: not other_windows(program))
 
+        # The e-mail window, for a message to the customer: its two
+        # recipient rows show no caption, the reader still tells them apart.
+        where = f"{locale}, e-mail to the customer"
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Send E-Mail to customer")))
+        wait_for("the e-mail window", lambda: other_windows(program))
+        read_scene(where, program)
+        key("Escape")
+        wait_for("the e-mail window to close", lambda: not other_windows(program))
+
         turn_to(program, "Visualize")
 
         where = f"{locale}, Insert time"
@@ -451,6 +462,18 @@ def reader_run(locale):
                 wait_for(f"Space ({press_no}) on {item} heard", lambda: item in chosen[mark:], timeout=5)
             except TimeoutError:
                 fail(where, f"Space ({press_no}) on {item}: the reader heard nothing selected ({chosen[mark:]})")
+
+        # The print dialog, and the e-mail window it opens for the schedule;
+        # both stay open as the program ends.
+        turn_to(program, "Visualize")
+        where = f"{locale}, print dialog"
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Print")))
+        dialog = wait_for("the print dialog", lambda: other_windows(program))[0]
+        read_scene(where, program)
+        where = f"{locale}, e-mail of the schedule"
+        press(find(dialog, named(Atspi.Role.PUSH_BUTTON, "E-Mail")))
+        wait_for("the e-mail window beside the print dialog", lambda: len(other_windows(program)) > 1)
+        read_scene(where, program)
     finally:
         listener.deregister("object:state-changed:focused")
         notifier.deregister("object:state-changed:showing")

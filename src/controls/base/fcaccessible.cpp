@@ -1671,6 +1671,11 @@ bool AnsweringUser()
                || (GridOfEditorAtInput() && GridOfEditorAtInput() == focus));
 }
 
+bool AnsweringAClosedQuestion()
+{
+    return AnsweringUser() && ModalAnswered();
+}
+
 void RunAfterAnswer(QObject* target, std::function<void()> action)
 {
     QMetaObject::invokeMethod(

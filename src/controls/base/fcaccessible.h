@@ -166,6 +166,10 @@ bool OpenForTyping(QWidget* field);
 // input again. What the program shows then (a status text) is the answer
 // the user waits for, and a reader is to hear it.
 bool AnsweringUser();
+// Whether that answer follows a question or a message the user closed: the
+// keys went back to the window under it, whose name a reader says as they
+// come.
+bool AnsweringAClosedQuestion();
 
 // While one stands, what the program shows is an answer to the user even
 // when the key only moved about: a text refused as the user tabs on is said

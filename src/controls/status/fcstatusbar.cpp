@@ -78,6 +78,7 @@ TFcStatusBar::TFcStatusBar(QWidget* parent) : TFcCustomPanel(parent)
     };
     gripOverlay_ = new TFcGripOverlay(this);
     SetAlign(this, alBottom);
+    WatchWindow();
 }
 
 void TFcStatusBar::SetShowSizeGrip(bool value)
@@ -231,7 +232,16 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
     pane->SetCaption(text);  // repaints at once
     // A window that is still to show is read whole as it opens: its texts
     // are no notice of their own.
-    if (!changed || !AnsweringUser() || !window()->isVisible())
+    if (changed)
+        Notice(index, text);
+}
+
+// The window's caption comes before the panels in what is said.
+constexpr int kCaptionNotice = -1;
+
+void TFcStatusBar::Notice(int index, const QString& text)
+{
+    if (!AnsweringUser() || !window()->isVisible())
         return;
     // Said once the action is over: the texts it leaves, not each step;
     // and once a reader has taken in what the action changed. What the
@@ -241,6 +251,32 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
         RunOnceReaderCaughtUp(this, [this] { Announce(); });
     }
     noticed_.insert(index, text);
+}
+
+void TFcStatusBar::WatchWindow()
+{
+    QWidget* frame = window();
+    if (frame == watchedWindow_ || frame == this)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = frame;
+    captionHeard_ = frame->windowTitle();
+    frame->installEventFilter(this);
+}
+
+bool TFcStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowTitleChange) {
+        const QString caption = watchedWindow_->windowTitle();
+        // After a question the user closed, a reader says the window's name
+        // as the keys come back to it: said again, it was heard twice.
+        if (AnsweringUser() && !AnsweringAClosedQuestion() && watchedWindow_->isVisible())
+            Notice(kCaptionNotice, caption);
+        else
+            captionHeard_ = caption;
+    }
+    return TFcCustomPanel::eventFilter(watched, event);
 }
 
 void TFcStatusBar::WidenWindowForLastPane()
@@ -264,6 +300,13 @@ void TFcStatusBar::WidenWindowForLastPane()
 void TFcStatusBar::Announce()
 {
     QStringList texts;
+    // A caption the action changed and put back is no news.
+    if (const auto caption = noticed_.constFind(kCaptionNotice); caption != noticed_.cend()) {
+        const bool same = *caption == captionHeard_;
+        captionHeard_ = *caption;
+        if (same)
+            noticed_.remove(kCaptionNotice);
+    }
     for (const QString& noticed : std::as_const(noticed_))
         if (const QString text = noticed.simplified(); !text.isEmpty())
             texts.push_back(text);
@@ -411,6 +454,8 @@ bool TFcStatusBar::event(QEvent* event)
     const bool handled = TFcCustomPanel::event(event);
     if (event->type() == QEvent::ChildAdded && gripOverlay_)
         gripOverlay_->raise();
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        WatchWindow();
     return handled;
 }
 

@@ -67,7 +67,8 @@ public:
     QString PanelText(int index) const;
     // Sets and shows panel i's text at once; a panel the bar does not have
     // is ignored. A text changed in answer to the user (AnsweringUser) is
-    // the bar's notice too.
+    // the bar's notice too, and so is the bar's window's caption changed so
+    // ("Enter new customer info"): a reader speaks no caption change.
     void SetPanelText(int index, const QString& text);
     // Whether panel 0's text is a refusal whose refused text the window
     // still shows for the user to mend (HoldRefusals in controls/data sets
@@ -107,6 +108,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -127,6 +129,11 @@ private:
     QString notice_;
     // Where the keys were as the user's action first changed a text.
     QPointer<QWidget> focusAtNotice_;
+    QPointer<QWidget> watchedWindow_;  // whose caption changes the notice follows
+    QString captionHeard_;             // its caption as a reader last had it
+    void WatchWindow();
+    // Adds a text the user's action left to the notice to come.
+    void Notice(int index, const QString& text);
     void Announce();
 };
 

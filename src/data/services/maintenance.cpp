@@ -167,9 +167,7 @@ void TableOperations::ReindexDatabase()
             ui_.ShowMessage(e.what(), "Error", MessageIcon::Stop);
         }
     }
-    ui_.SetStatusText(0, "");
-    ui_.SetStatusText(1, "Reindexing completed");
-    ui_.RepaintStatus();
+    ShowOutcome(ui_, "", "Reindexing completed");
 
     try {
         if (d.ParamsTable.active() && !d.ParamsTable.isEmpty()) {

@@ -43,4 +43,15 @@ public:
     static constexpr int kFreedLookMs = 20;
 };
 
+// The outcome of work the user asked for, in panels 0 and 1, painted at once.
+// Panel 2 is emptied: the length of the task the bar showed before read as
+// the outcome's own ("Work calendar saved  6.00 hours").
+inline void ShowOutcome(UserInterface& ui, const std::string& panel0, const std::string& panel1)
+{
+    ui.SetStatusText(0, panel0);
+    ui.SetStatusText(1, panel1);
+    ui.SetStatusText(2, "");
+    ui.RepaintStatus();
+}
+
 }  // namespace tw::data

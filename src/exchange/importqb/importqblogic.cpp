@@ -625,29 +625,43 @@ bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey
         refusedReports_ << refusal;
         return false;
     }
-    const std::int32_t crew = ResourceForJob();
+    // Where no resource is listed, the job is judged as the resource made for
+    // it will time and price it, and that one is made only once the job passes.
+    const bool listed = hosts_.Schedule.AnyResourceListed();
+    std::int32_t crew = listed ? ResourceForJob() : kResourceNotMadeYet;
     TDateTime start = DayOf(*row.Start);
     TDateTime end = DayOf(*row.ProjectedEnd);
     if (start > end)
         std::swap(start, end);
-    float hours = hosts_.Schedule.WorkingHoursBetween(crew, start, end);
-    if (!(hours > 0)) {
-        start = schedule::CombineDateTime(start, hosts_.Schedule.WorkDayStart());
-        end = schedule::CombineDateTime(end, hosts_.Schedule.WorkDayEnd());
-        hours = hosts_.Schedule.WorkingHoursBetween(crew, start, end);
-    }
+    const auto hoursOn = [&](std::int32_t resource) {
+        float on = hosts_.Schedule.WorkingHoursBetween(resource, start, end);
+        if (!(on > 0)) {
+            start = schedule::CombineDateTime(start, hosts_.Schedule.WorkDayStart());
+            end = schedule::CombineDateTime(end, hosts_.Schedule.WorkDayEnd());
+            on = hosts_.Schedule.WorkingHoursBetween(resource, start, end);
+        }
+        return on;
+    };
+    const TDateTime firstDay = start, lastDay = end;
+    float hours = hoursOn(crew);
     const std::optional<Currency> typed = RateFromText(view_.HourlyRateText());
     const bool rateTyped = typed && typed->Raw() >= 0;
     // A rate the task's rate field holds can still give a cost over the job's
     // hours that its cost field cannot: the write failed in a box naming the
     // table's file, and "Import all" ended there.
-    const Currency asked = rateTyped ? *typed : hosts_.Settings.AverageRate();
+    const Currency asked = rateTyped ? *typed : listed ? hosts_.Settings.AverageRate() : Currency();
     if (const Currency over = JobCost(hours, asked); !data::FloatFieldHolds(over.ToDouble())) {
         const QString refusal = row.Customer + u':' + row.Job + QStringLiteral(" was not imported: ")
             + Q(data::NumberRefusal(ShownAmount(over, 2), over.ToDouble(), "its cost"));
         view_.ShowStatus(refusal);
         refusedReports_ << refusal;
         return false;
+    }
+    if (!listed) {
+        crew = ResourceForJob();
+        start = firstDay;
+        end = lastDay;
+        hours = hoursOn(crew);
     }
     if (rateTyped)
         hosts_.Settings.SetAverageRate(*typed);

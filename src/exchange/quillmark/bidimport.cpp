@@ -335,13 +335,14 @@ void ImportFromQM(BidImportServices& s)
             return;
         }
         // Asked only for a bid that can be written: where no resource is
-        // listed, asking makes one.
-        r.crewId = [&] {
+        // listed, asking makes one, and the sections are judged before on the
+        // calendar the one made will have.
+        const auto currentResource = [&] {
             const data::BusyScope busy(s.busy.BusyFlag());
             return s.host.GetCurrentResource();
-        }();
-        if (s.host.ResourceWasMade())
-            r.cuts.push_back(data::kFirstResourceMade);
+        };
+        const bool listed = s.host.AnyResourceListed();
+        r.crewId = listed ? currentResource() : kResourceNotMadeYet;
         // A section task ending past the last date a task can take failed its
         // write in a box after the summaries, the customer and the job.
         const TDateTime nominal = NominalStart(s);
@@ -355,6 +356,10 @@ void ImportFromQM(BidImportServices& s)
                 return;
             }
         }
+        if (!listed)
+            r.crewId = currentResource();
+        if (s.host.ResourceWasMade())
+            r.cuts.push_back(data::kFirstResourceMade);
         CreateCustomer(s, r);
         MatchOrCreateJob(s, r);
         s.host.EnableJobsNavigator();

@@ -32,7 +32,7 @@ public:
 
     // Whether crews.dbf lists any resource: read before the current resource
     // is asked for, it tells whether that one was made for the import.
-    bool AnyResourceListed();
+    bool AnyResourceListed() override;
 
     std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
                                                    const schedule::LayTaskFunction& lay) override;

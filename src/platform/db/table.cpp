@@ -927,17 +927,6 @@ void Table::edit()
     if (state_ == State::Edit || state_ == State::Insert)
         return;
     lockAndReadCurrent(false);
-    // The record as the file holds it now: deleted by another workstation
-    // since this cursor read it, an edit would write the user's text into a
-    // record nobody sees again.
-    if (SharedTable::Deleted(buffer_.data())) {
-        releaseRecordLock();
-        buffer_.clear();
-        throw DbError(ErrorCode::NoCurrentRecord,
-                      "Record " + std::to_string(recno_) + " of " + shared_->path
-                          + " was deleted by another user",
-                      shared_->path);
-    }
     state_ = State::Edit;
     notify(TableEvent::StateChanged);
 }
@@ -962,6 +951,17 @@ void Table::lockAndReadCurrent(bool wait)
     } catch (...) {
         releaseRecordLock();
         throw;
+    }
+    // The record as the file holds it now: deleted by another workstation
+    // since this cursor read it, a write would put the user's text (or a
+    // test-and-set's flag) into a record nobody sees again.
+    if (SharedTable::Deleted(buffer_.data())) {
+        releaseRecordLock();
+        buffer_.clear();
+        throw DbError(ErrorCode::NoCurrentRecord,
+                      "Record " + std::to_string(recno_) + " of " + shared_->path
+                          + " was deleted by another user",
+                      shared_->path);
     }
     pendingMemos_.clear();
 }

@@ -271,7 +271,8 @@ public:
     // Locks the current record (waiting for it), re-reads it from the file,
     // lets change() edit its fields and, when change() returns true, writes it
     // at once (outside any write batch); then unlocks. Returns what change()
-    // returned.
+    // returned. A record deleted since the cursor read it is refused, as an
+    // edit of it is (NoCurrentRecord), and nothing is written.
     bool testAndSet(const std::function<bool(Table&)>& change, Flush flush = Flush::Now);
 
     // What this process wrote to the table since a mark, through any of its
@@ -386,6 +387,7 @@ private:
     // into the edit buffer. wait: wait for another process's lock (only
     // another cursor of this program is refused), as a test-and-set does;
     // otherwise, as an edit, only briefly (SharedTable::lockRecordBriefly).
+    // A record deleted meanwhile is refused (NoCurrentRecord), unlocked.
     void lockAndReadCurrent(bool wait);
     const void* currentIndex() const;
     void notify(TableEvent event, int field = -1)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/records/scheduleitemrecord.h"
+#include "data/services/userinterface.h"
 #include "data/textroutines.h"
 #include "data/updatecount.h"
 #include "schedule/visualize/chartbuilder.h"
@@ -21,9 +22,7 @@ void DependencySetup::SetDependenciesClick()
     ctx_.State.DependencySetupMode = true;
     ctx_.Display.DependencyClicks = 0;
     clickedBars_.clear();
-    ctx_.UI.SetStatusText(0, "Click on the parent task");
-    ctx_.UI.SetStatusText(1, "Setting task dependencies");
-    ctx_.UI.RepaintStatus();
+    data::ShowOutcome(ctx_.UI, "Click on the parent task", "Setting task dependencies");
 }
 
 void DependencySetup::BarClicked(TResourceAllocation* bar)
@@ -104,9 +103,7 @@ void DependencySetup::StopButtonClick()
     ctx_.Schedule.PushChartUpdates();
     ctx_.State.DependencySetupMode = false;
     ctx_.Display.DependencyNumber = 0;
-    ctx_.UI.SetStatusText(0, "");
-    ctx_.UI.SetStatusText(1, "Completed dependency task setup");
-    ctx_.UI.RepaintStatus();
+    data::ShowOutcome(ctx_.UI, "", "Completed dependency task setup");
     ctx_.Controls.StopButtonEnabled = false;
     ctx_.Controls.SetDependenciesEnabled = true;
     ctx_.Controls.ChartSortBy = kSortByDependentGroup;

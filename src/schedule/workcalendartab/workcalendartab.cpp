@@ -137,8 +137,7 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
     if (refused_) {
         // Said in the status bar, the times kept as typed: Save comes by a key
         // as the user types, and the keys typed on answered a box.
-        ui_.SetStatusText(0, refused_->Text);
-        ui_.SetStatusText(1, "Work calendar not saved");
+        data::ShowOutcome(ui_, refused_->Text, "Work calendar not saved");
         return false;
     }
     // With the schedule's tables closed (a database that did not open, or a
@@ -211,9 +210,7 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
                             kWorkCalendarErrorCaption, data::MessageIcon::Stop);
             return false;
         }
-        ui_.SetStatusText(0, "Schedule tasks updated");
-        ui_.SetStatusText(1, "Work calendar saved");
-        ui_.RepaintStatus();
+        data::ShowOutcome(ui_, "Schedule tasks updated", "Work calendar saved");
     }
     state_.ChartRefreshNeeded = true;
     return true;
@@ -253,9 +250,7 @@ bool WorkCalendarTab::LocateHoliday(TDateTime date)
 
 void WorkCalendarTab::ReportHoliday(const std::string& text)
 {
-    ui_.SetStatusText(0, text);
-    ui_.SetStatusText(1, "");
-    ui_.RepaintStatus();
+    data::ShowOutcome(ui_, text, "");
 }
 
 void WorkCalendarTab::SetHolidayClick(TDateTime date)

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
 namespace tw::controls {
 namespace {
 
@@ -144,6 +146,51 @@ TEST_F(StatusOnScreen, TheTextsTheUsersActionChangedAreTheNoticeAReaderHears)
     EXPECT_EQ(w.bar->Notice().toStdString(), "1/8/2027 4:30 PM to 1/11/2027 1:30 PM");
 }
 
+// A window's caption that the user's action changes ("Enter new customer
+// info" as Ctrl+N adds a customer) is part of what the action says: a reader
+// speaks no caption change of its own. One the program sets on its own (a
+// timer) is no notice, nor one the action put back as it was.
+TEST_F(StatusOnScreen, ACaptionTheUsersActionChangedIsInTheNotice)
+{
+    w.bar->AddPane(150);
+    w.bar->AddPane(0);
+    auto* button = new QPushButton(QStringLiteral("New"), w.window.get());
+    button->setGeometry(10, 10, 100, 30);
+    w.window->setWindowTitle(QStringLiteral("Customers"));
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    const struct {
+        const char* what;
+        bool clicked;
+        std::vector<const char*> captions;  // set in turn
+        const char* panel;
+        const char* notice;
+    } cases[] = {
+        {"a caption a timer set", false, {"Customers: Ann Irwin"}, "", ""},
+        {"a caption a click set", true, {"Enter new customer info"}, "", "Enter new customer info"},
+        {"a caption and a panel a click set", true, {"Customers"}, "Customer added", "Customers, Customer added"},
+        {"a caption a click changed and put back", true, {"Tarnwick", "Customers"}, "Database read",
+         "Database read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto act = [&] {
+            for (const char* caption : c.captions)
+                w.window->setWindowTitle(QString::fromLatin1(caption));
+            w.bar->SetPanelText(0, QString::fromLatin1(c.panel));
+        };
+        QObject::disconnect(button, nullptr, nullptr, nullptr);
+        if (c.clicked) {
+            QObject::connect(button, &QPushButton::clicked, act);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        } else {
+            QTimer::singleShot(0, act);
+        }
+        AwaitInput();
+        EXPECT_EQ(w.bar->Notice().toStdString(), c.notice);
+    }
+}
+
 // A window that closes hands the keys back, and a reader hears them come
 // back where they were: what the window they return to shows again then
 // (the chart's bar after its task editor closed) is no notice, or it was
@@ -181,7 +228,10 @@ TEST_F(StatusOnScreen, AQuestionsAnswerIsANoticeAClosedEditorsReturnIsNot)
             }
             // The window it returns to is told as the closed window goes,
             // before the keys are back (a window manager activates it later).
+            // The window's name, which a reader says as the keys come back
+            // to it, is no part of the notice then.
             QObject::connect(window.get(), &QDialog::finished, [&] {
+                w.window->setWindowTitle(QString::fromLatin1(c.what));
                 w.bar->SetPanelText(0, QString::fromLatin1(c.shown));
             });
             window->exec();

@@ -58,6 +58,10 @@ TEST_F(MaintenanceTest, ReindexPacksEveryTableAndBringsJobsUpToDate)
     data_->ParamsTable.edit();
     data_->ParamsTable.fieldByName("RIDATE1").setAsDateTime(EncodeDate(2001, 1, 1));
     data_->ParamsTable.post();
+    // The chart's last bar left its length beside the status: it is no
+    // length of the re-index ("Reindexing completed 6.00 hours").
+    ui_.SetStatusText(0, "Harlow, Beth");
+    ui_.SetStatusText(2, "6.00 hours");
 
     ops_->ReindexDatabase();
 
@@ -67,6 +71,7 @@ TEST_F(MaintenanceTest, ReindexPacksEveryTableAndBringsJobsUpToDate)
     EXPECT_FALSE(state_.TablesBusy);
     EXPECT_EQ(ui_.StatusText(1), "Reindexing completed");
     EXPECT_EQ(ui_.StatusText(0), "");
+    EXPECT_EQ(ui_.StatusText(2), "");
     const std::pair<int, const char*> expected[] = {{1, "Smith, John"}, {2, "Brown, Ann"}, {3, "Nobody"}};
     db::Table& jobs = data_->JobsTable3;
     for (const auto& [cid, name] : expected) {

@@ -309,37 +309,60 @@ TEST(MultiProcess, ARecordLockedBrieflyElsewhereIsWaitedForAndOneHeldOnIsRefused
     }
 }
 
-// A record another workstation deleted while this one showed it: the edit
-// begun on it is refused, says why, and writes nothing; the typed value would
-// have gone into a record nobody sees again.
-TEST(MultiProcess, AnEditOfARecordDeletedElsewhereIsRefused)
+// A record another workstation deleted while this one showed it: an edit
+// begun on it, or a test-and-set (the network lock's flag), is refused, says
+// why, and writes nothing; the value would have gone into a record nobody
+// sees again (a lock flag set there is a lock nobody else reads).
+TEST(MultiProcess, AWriteToARecordDeletedElsewhereIsRefused)
 {
-    TempDir dir;
-    Table t;
-    OpenMpNumberedToCount(t, dir.path(), 3);
-    t.goTo(2);
-    ASSERT_EQ(Wait(Spawn({"delete", dir.path(), "mp", "2"})), 0);
-    try {
+    const struct {
+        const char* name;
+        std::function<void(Table&)> write;
+    } cases[] = {
+        {"edit",
+         [](Table& t) {
+             t.edit();
+             t.fieldByName("SEQ").setAsFloat(7);
+             t.post();
+         }},
+        {"test-and-set",
+         [](Table& t) {
+             t.testAndSet([](Table& r) {
+                 r.fieldByName("SEQ").setAsFloat(7);
+                 return true;
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Table t;
+        OpenMpNumberedToCount(t, dir.path(), 3);
+        t.goTo(2);
+        ASSERT_EQ(Wait(Spawn({"delete", dir.path(), "mp", "2"})), 0);
+        const std::vector<std::uint8_t> before = ReadBytes(dir.path() + "/mp.dbf");
+        try {
+            c.write(t);
+            FAIL() << "the write to the deleted record went on";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::NoCurrentRecord);
+            EXPECT_NE(std::string(e.what()).find("was deleted by another user"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(t.state(), Table::State::Browse);
+        // Nothing reached the file.
+        EXPECT_EQ(ReadBytes(dir.path() + "/mp.dbf"), before);
+        // The cursor goes on to the live records and edits them as ever.
+        t.refresh();
+        std::vector<long> ids;
+        for (t.first(); !t.eof(); t.next())
+            ids.push_back(t.fieldByName("ID").asInteger());
+        EXPECT_EQ(ids, (std::vector<long>{1, 3}));
+        t.first();
         t.edit();
-        t.fieldByName("SEQ").setAsFloat(7);
+        t.fieldByName("SEQ").setAsFloat(5);
         t.post();
-        FAIL() << "the edit of the deleted record went on";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.code(), ErrorCode::NoCurrentRecord);
-        EXPECT_NE(std::string(e.what()).find("was deleted by another user"), std::string::npos) << e.what();
+        EXPECT_EQ(t.fieldByName("SEQ").asFloat(), 5);
     }
-    EXPECT_EQ(t.state(), Table::State::Browse);
-    // The cursor goes on to the live records and edits them as ever.
-    t.refresh();
-    std::vector<long> ids;
-    for (t.first(); !t.eof(); t.next())
-        ids.push_back(t.fieldByName("ID").asInteger());
-    EXPECT_EQ(ids, (std::vector<long>{1, 3}));
-    t.first();
-    t.edit();
-    t.fieldByName("SEQ").setAsFloat(5);
-    t.post();
-    EXPECT_EQ(t.fieldByName("SEQ").asFloat(), 5);
 }
 
 // A table of another program's folder: the journal our writes left is

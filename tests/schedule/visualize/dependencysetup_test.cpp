@@ -18,8 +18,10 @@ protected:
 
 TEST_F(DependencySetupTest, ClickingTasksInOrderChainsThemIntoAGroup)
 {
+    ui.Status[2] = "4.00 hours";  // the bar shown last, no length of the set-up's
     dependencies.SetDependenciesClick();
     EXPECT_EQ(ui.Status[0], "Click on the parent task");
+    EXPECT_EQ(ui.Status[2], "");
     const double updateA = Read(1, "UPDATE");
     const double updateB = Read(2, "UPDATE");
     const double updateC = Read(3, "UPDATE");
@@ -55,11 +57,13 @@ TEST_F(DependencySetupTest, ClickingTasksInOrderChainsThemIntoAGroup)
     EXPECT_EQ(Read(2, "UPDATE"), updateB + 1);
     EXPECT_EQ(Read(3, "UPDATE"), updateC);
 
+    ui.Status[2] = "6.00 hours";  // the last bar clicked, no length of the setup's
     dependencies.StopButtonClick();
     EXPECT_EQ(pushAll, 1);
     EXPECT_FALSE(state.DependencySetupMode);
     EXPECT_EQ(controls.ChartSortBy, kSortByDependentGroup);
     EXPECT_EQ(ui.Status[1], "Completed dependency task setup");
+    EXPECT_EQ(ui.Status[2], "");
     // Rebuilt in group order: the group's bars are linked and keep their places.
     EXPECT_EQ(NextGroupBar(BarOf(1)), BarOf(2));
     EXPECT_EQ(NextGroupBar(BarOf(2)), BarOf(3));

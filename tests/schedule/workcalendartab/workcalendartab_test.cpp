@@ -199,12 +199,15 @@ TEST_F(WorkCalendarTabTest, SavingWritesTheRecordRecomputesEveryTaskAndSaysSo)
     controls.Weekdays[6] = true;
     controls.SpecifyDownTime = {false, false, false};
     controls.EndDayTime += EncodeTime(0, 50, 0, 0);  // 18:50, saved as 19:00
+    // The length of the bar shown last: no length of the save's.
+    ui.Status[2] = "6.00 hours";
 
     ASSERT_TRUE(tab.CalendarOkClick(controls, 1));
     EXPECT_EQ(recomputations, 1);
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_EQ(ui.Status[0], "Schedule tasks updated");
     EXPECT_EQ(ui.Status[1], "Work calendar saved");
+    EXPECT_EQ(ui.Status[2], "");
     EXPECT_TRUE(state.ChartRefreshNeeded);
     EXPECT_FALSE(state.TablesBusy);
     EXPECT_NEAR(TimePart(controls.EndDayTime), EncodeTime(19, 0, 0, 0), 1e-7);
@@ -222,12 +225,14 @@ TEST_F(WorkCalendarTabTest, ARefusedSaveWritesNothingAndRecomputesNothing)
     const CalendarRecord before = StoredCalendar(0);
     controls.Weekdays.fill(false);
     controls.StartDayTime += EncodeTime(0, 5, 0, 0);
+    ui.Status[2] = "6.00 hours";
 
     EXPECT_FALSE(tab.CalendarOkClick(controls, 0));
     // Said in the status bar, not in a box the keys typed on would answer.
     EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().text;
     EXPECT_EQ(ui.Status[0], "No working days are checked");
     EXPECT_EQ(ui.Status[1], "Work calendar not saved");
+    EXPECT_EQ(ui.Status[2], "");
     EXPECT_EQ(StoredCalendar(0), before);
     EXPECT_EQ(recomputations, 0);
     EXPECT_FALSE(state.ChartRefreshNeeded);
@@ -365,8 +370,10 @@ TEST_F(WorkCalendarTabTest, ACalendarSavedOnAnotherWorkstationIsShownAndNotSaved
 TEST_F(WorkCalendarTabTest, HolidaysAreAddedOnceAndRemovedWithTheirStatusTexts)
 {
     const TDateTime christmas = EncodeDate(2026, 12, 25) + 0.4;
+    ui.Status[2] = "6.00 hours";  // the bar shown last, no length of the holiday's
     tab.SetHolidayClick(christmas);
     EXPECT_EQ(ui.Status[0], "12/25/2026 added as holiday");
+    EXPECT_EQ(ui.Status[2], "");
     EXPECT_EQ(StoredHolidays(), std::vector<std::string>{"12/25/2026"});
     EXPECT_EQ(holidays.Texts(), std::vector<std::string>{"12/25/2026"});
     EXPECT_TRUE(holidays.IsHoliday(EncodeDate(2026, 12, 25)));
