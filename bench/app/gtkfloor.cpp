@@ -13,6 +13,8 @@
 // The peak as tw_toolkit_floor's: the high-water mark or the resident set
 // then, the larger.
 
+#include "floorfigures.h"
+
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +26,9 @@
 #include <string>
 
 namespace {
+
+using tw::bench::floorfigures::Ms;
+using tw::bench::floorfigures::ResidentNowKb;
 
 void* gtk = nullptr;
 
@@ -37,26 +42,6 @@ F Find(const char* name)
         std::exit(2);
     }
     return reinterpret_cast<F>(found);
-}
-
-long Ms(const timeval& t)
-{
-    return static_cast<long>(t.tv_sec) * 1000 + static_cast<long>(t.tv_usec) / 1000;
-}
-
-// The resident set now (VmRSS of /proc/self/status), kB; 0 if unread.
-long ResidentNowKb()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kb = std::atol(line + 6);
-    std::fclose(status);
-    return kb;
 }
 
 int restSeconds = 0;

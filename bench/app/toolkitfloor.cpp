@@ -18,6 +18,7 @@
 //
 //   floor: rest:<seconds>: resting, pid <pid>, X fd <fd>
 
+#include "floorfigures.h"
 #include "xconnection.h"
 
 #include <QApplication>
@@ -42,25 +43,8 @@
 
 namespace {
 
-// The resident set now (VmRSS of /proc/self/status), kB; 0 if unread.
-long ResidentNowKb()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kb = std::atol(line + 6);
-    std::fclose(status);
-    return kb;
-}
-
-long Ms(const timeval& t)
-{
-    return static_cast<long>(t.tv_sec) * 1000 + static_cast<long>(t.tv_usec) / 1000;
-}
+using tw::bench::floorfigures::Ms;
+using tw::bench::floorfigures::ResidentNowKb;
 
 // Reports once, after the window's first paint has gone to the display;
 // then ends, or rests restSeconds first.
