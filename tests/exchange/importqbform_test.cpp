@@ -48,6 +48,16 @@ protected:
     Ui::TImportQB& U() { return window->Controls(); }
     TJobRowList& List() { return *U().CustomerList; }
     QString Status() { return U().StatusBar->PanelText(0); }
+    // A refused job: said without a box, and nothing of it written, not
+    // even the first resource a schedule without one would get.
+    void ExpectNothingWrittenAndNoBox()
+    {
+        EXPECT_EQ(host->recorder.boxes, QStringList());
+        EXPECT_EQ(Count(D().ChartsTable2), 0);
+        EXPECT_EQ(Count(D().CustomersTable2), 0);
+        EXPECT_EQ(Count(D().JobsTable2), 0);
+        EXPECT_EQ(Count(D().CrewsTable2), 0);
+    }
     // The setup names a company file that holds only the first 200 bytes of the company's; its name.
     QString DamagedCompanyFile()
     {
@@ -377,11 +387,7 @@ TEST_F(ImportQBFormTest, AJobDatedOutsideTheTaskDatesIsRefusedAndNamed)
         QTest::mouseClick(U().ImportQBJob, Qt::LeftButton, {}, U().ImportQBJob->rect().center());
 
         EXPECT_EQ(Status().toStdString(), c.said);
-        EXPECT_EQ(host->recorder.boxes, QStringList());
-        EXPECT_EQ(Count(D().ChartsTable2), 0);
-        EXPECT_EQ(Count(D().CustomersTable2), 0);
-        EXPECT_EQ(Count(D().JobsTable2), 0);
-        EXPECT_EQ(Count(D().CrewsTable2), 0);
+        ExpectNothingWrittenAndNoBox();
     }
     locale::PinLocale("en_US");
 }
@@ -471,11 +477,7 @@ TEST_F(ImportQBFormTest, AJobWhoseCostTheScheduleCannotHoldIsRefusedInWords)
                   std::string("Ashdown Farms:Barn roof was not imported: its cost cannot be "
                               "kept: '")
                       + c.cost + "' has more than 11 digits before the decimal point");
-        EXPECT_EQ(host->recorder.boxes, QStringList());
-        EXPECT_EQ(Count(D().ChartsTable2), 0);
-        EXPECT_EQ(Count(D().CustomersTable2), 0);
-        EXPECT_EQ(Count(D().JobsTable2), 0);
-        EXPECT_EQ(Count(D().CrewsTable2), 0);
+        ExpectNothingWrittenAndNoBox();
     }
     locale::PinLocale("en_US");
     // "Import all" names it among its refusals and goes on to the jobs after it.
