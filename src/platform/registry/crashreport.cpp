@@ -217,6 +217,14 @@ std::vector<std::string> TakeCrashReports(const std::string& folder)
         if (pid <= 0 || Running(pid))
             continue;
         std::error_code sizeError;
+        // A report is a file the crashed run made itself; a link under its
+        // name would have the user send whatever it points at.
+        if (entry.is_symlink(sizeError)) {
+            fs::remove(entry.path(), sizeError);
+            continue;
+        }
+        if (!entry.is_regular_file(sizeError))
+            continue;
         const auto size = entry.file_size(sizeError);
         if (sizeError)
             continue;

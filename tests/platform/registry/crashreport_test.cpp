@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tw::registry {
@@ -129,6 +130,27 @@ TEST_F(CrashReportTest, ALinkUnderTheReportsNameIsNotWrittenThrough)
     const std::vector<std::string> reports = TakeCrashReports(folder_);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(Read(reports[0]).find("SIGABRT"), std::string::npos);
+}
+
+// A link left under a dead run's report name is no report: the user is never
+// asked to send what it points at, and the file it points at is left as it was.
+TEST_F(CrashReportTest, ALinkUnderADeadRunsReportNameIsNotToldOf)
+{
+    const fs::path victim = dir_ / "secrets.txt";
+    fs::create_directories(folder_);
+    std::ofstream(victim) << "not a crash report\n";
+    pid_t dead = ::fork();
+    if (dead == 0)
+        std::_Exit(0);
+    ASSERT_GT(dead, 0);
+    int status = 0;
+    ::waitpid(dead, &status, 0);
+    const fs::path link = fs::path(folder_) / ("crash-" + std::to_string(dead) + ".log");
+    fs::create_symlink(victim, link);
+    EXPECT_TRUE(TakeCrashReports(folder_).empty());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_EQ(Read(victim), "not a crash report\n");
+    EXPECT_TRUE(fs::is_empty(folder_));
 }
 
 TEST_F(CrashReportTest, TheReportLiesBesideTheSettingsFile)
