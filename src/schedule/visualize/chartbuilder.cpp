@@ -957,6 +957,13 @@ void ChartBuilder::PushWrittenTimes()
     ctx_.Schedule.PushChartRecords(keys);
 }
 
+void ChartBuilder::PushMovedTask(std::int32_t key)
+{
+    writtenTimes_.erase(key);
+    ctx_.Schedule.PushChartRecord(key);
+    PushWrittenTimes();
+}
+
 void ChartBuilder::KeepSyncLevels(const std::function<void()>& change)
 {
     ctx_.Schedule.KeepSyncLevels(change);
