@@ -243,8 +243,8 @@ QString DataErrorText(const std::exception& error, const QWidget* form)
     std::string text = error.what();
     const auto* refused = dynamic_cast<const db::DbError*>(&error);
     if (!refused
-        || (refused->code() != db::ErrorCode::ValueDoesNotFit
-            && refused->code() != db::ErrorCode::NoCurrentRecord))
+        || (refused->code() != db::ErrorCode::ValueDoesNotFit && refused->code() != db::ErrorCode::NoCurrentRecord
+            && refused->code() != db::ErrorCode::Locked))
         return QString::fromUtf8(text);
     if (!refused->file().empty()) {
         const std::string of = " of " + refused->file();

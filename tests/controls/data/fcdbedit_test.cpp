@@ -300,7 +300,8 @@ TEST_F(DBEdits, ARefusalOfALockedRecordIsNotLeftSaidOnceTheKeysGoIn)
         FocusOn(field);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QTest::keyClick(QApplication::focusWidget(), 'x');
-        EXPECT_TRUE(bar->PanelText(0).startsWith(QStringLiteral("Not saved: "))) << bar->PanelText(0).toStdString();
+        EXPECT_EQ(bar->PanelText(0).toStdString(),
+                  "Not saved: Record 1 is locked by another user. Esc shows the saved text.");
         EXPECT_EQ(data->State(), dsBrowse);
         otherDesk.cancel();
         otherDesk.close();
