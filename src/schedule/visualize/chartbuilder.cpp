@@ -960,7 +960,13 @@ void ChartBuilder::PushWrittenTimes()
 void ChartBuilder::PushMovedTask(std::int32_t key)
 {
     writtenTimes_.erase(key);
-    ctx_.Schedule.PushChartRecord(key);
+    if (writtenTimes_.empty()) {
+        ctx_.Schedule.PushChartRecord(key);
+        return;
+    }
+    // The group in one write: a stop between two would leave the moved task
+    // shared and the tasks after it not.
+    writtenTimes_.insert(key);
     PushWrittenTimes();
 }
 
