@@ -40,9 +40,8 @@ DatabaseBackup::DatabaseBackup(BackupHost& host, data::UserInterface& ui, Backup
 
 void DatabaseBackup::Status(const std::string& panel0, const std::string& panel1)
 {
-    ui_.SetStatusText(0, panel0);
-    ui_.SetStatusText(1, panel1);
-    ui_.RepaintStatus();
+    // The last panel holds the length of the bar shown last: no part of a backup.
+    data::ShowOutcome(ui_, panel0, panel1);
 }
 
 BackupOutcome DatabaseBackup::BackupAllClick()

@@ -30,6 +30,7 @@ class BackupTest : public BackupFixture {};
 TEST_F(BackupTest, ArchiveHoldsExactlyTheFolderFilesByBaseName)
 {
     const auto before = FolderBytes(db_);
+    ui_.SetStatusText(2, "2.0 days");  // the length of the bar shown last
     DatabaseBackup backup(host_, ui_);
     ASSERT_EQ(backup.BackupAllClick(), BackupOutcome::Completed);
 
@@ -57,6 +58,7 @@ TEST_F(BackupTest, ArchiveHoldsExactlyTheFolderFilesByBaseName)
     EXPECT_TRUE(ui_.Messages.empty());
     EXPECT_EQ(ui_.Status[0], "Backup completed");
     EXPECT_EQ(ui_.Status[1], "");
+    EXPECT_EQ(ui_.Status[2], "") << "no length beside the outcome";
     const auto& h = ui_.StatusHistory;
     EXPECT_NE(std::find(h.begin(), h.end(), std::pair<int, std::string>{1, "ICharts.dbt"}), h.end());
     EXPECT_FALSE(host_.busy);
@@ -124,6 +126,7 @@ TEST_F(BackupTest, AFailingMediumLosesNothing)
         options.openOutput = [&](const std::string& path) {
             return std::make_unique<TestMedium>(path, c.capacity, c.damageAt);
         };
+        ui_.SetStatusText(2, "2.0 days");
         DatabaseBackup backup(host_, ui_, options);
         EXPECT_EQ(backup.BackupAllClick(), BackupOutcome::Failed);
 
@@ -147,6 +150,7 @@ TEST_F(BackupTest, AFailingMediumLosesNothing)
         for (const auto& [panel, text] : ui_.StatusHistory)
             EXPECT_NE(text, "Backup completed");
         EXPECT_EQ(ui_.Status[0], "Backup failed");
+        EXPECT_EQ(ui_.Status[2], "");
         EXPECT_FALSE(host_.busy);
         EXPECT_FALSE(ui_.hourglass);
     }
@@ -258,11 +262,13 @@ TEST_F(BackupTest, SkipAbandonsTheArchiveAndKeepsTheEarlierOne)
 {
     WriteFile(ArchivePath(), "the earlier archive");
     host_.continueFor = 2;
+    ui_.SetStatusText(2, "2.0 days");
     EXPECT_EQ(DatabaseBackup(host_, ui_).BackupDatabase(true), BackupOutcome::Skipped);
     EXPECT_TRUE(ui_.Messages.empty());
     EXPECT_EQ(FolderBytes(target_).size(), 1u);
     EXPECT_EQ(ReadFile(ArchivePath()), "the earlier archive");
     EXPECT_EQ(ui_.Status[0], "Backup skipped");
+    EXPECT_EQ(ui_.Status[2], "");
     EXPECT_FALSE(host_.lockHeld);
 }
 

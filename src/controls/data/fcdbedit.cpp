@@ -243,8 +243,8 @@ QString DataErrorText(const std::exception& error, const QWidget* form)
     std::string text = error.what();
     const auto* refused = dynamic_cast<const db::DbError*>(&error);
     if (!refused
-        || (refused->code() != db::ErrorCode::ValueDoesNotFit
-            && refused->code() != db::ErrorCode::NoCurrentRecord))
+        || (refused->code() != db::ErrorCode::ValueDoesNotFit && refused->code() != db::ErrorCode::NoCurrentRecord
+            && refused->code() != db::ErrorCode::Locked))
         return QString::fromUtf8(text);
     if (!refused->file().empty()) {
         const std::string of = " of " + refused->file();
@@ -293,14 +293,33 @@ namespace {
 // next). Editing: the key may go on to the field.
 enum class EditBegun { Editing, NotEditing, Refused };
 
-EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEvent& onError)
+TFcStatusBar* BarOfWindow(const QWidget* control)
+{
+    const QWidget* window = control ? control->window() : nullptr;
+    return window ? window->findChild<TFcStatusBar*>() : nullptr;
+}
+
+// said: what the bar showed of the control's last refused key, kept until a
+// key goes in. The refusal is of no text the control still holds: once the
+// record takes keys again (the other workstation is done with it) the words
+// would tell of a field now saved that it is not.
+EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEvent& onError, QString& said)
 {
     try {
-        return link.Edit() ? EditBegun::Editing : EditBegun::NotEditing;
+        const EditBegun begun = link.Edit() ? EditBegun::Editing : EditBegun::NotEditing;
+        if (begun == EditBegun::Editing && !said.isEmpty()) {
+            TFcStatusBar* bar = BarOfWindow(control);
+            if (bar && bar->PanelText(0) == said)
+                bar->SetPanelText(0, QString());
+            said.clear();
+        }
+        return begun;
     } catch (const std::exception& e) {
         EntryBeep();
         const Refusing once;
         ReportDataError(control, e, onError);
+        const TFcStatusBar* bar = BarOfWindow(control);
+        said = bar ? bar->PanelText(0) : QString();
         return EditBegun::Refused;
     }
 }
@@ -406,7 +425,7 @@ TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
     // a reader is told the field takes typing wherever the field may change.
     SetTypingOpener(
         edit_, [this] { return link_.CanModify(); },
-        [this] { return BeginEdit(link_, edit_, OnError) == EditBegun::Editing; });
+        [this] { return BeginEdit(link_, edit_, OnError, refusalSaid_) == EditBegun::Editing; });
     link_.OnActiveChange = [this] { ActiveChanged(); };
     // Whatever shows the field's value again or writes the text takes the
     // mark of a refused text away; a refusal puts it on.
@@ -585,7 +604,7 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
     }
     if (!Changes(event))
         return true;
-    const EditBegun begun = BeginEdit(link_, edit_, OnError);
+    const EditBegun begun = BeginEdit(link_, edit_, OnError, refusalSaid_);
     if (begun == EditBegun::Refused) {
         event->accept();
         return false;
@@ -756,7 +775,7 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
     }
     const bool changes = Changes(event);
     if (changes || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const EditBegun begun = BeginEdit(Link, control_, onError_);
+        const EditBegun begun = BeginEdit(Link, control_, onError_, refusalSaid_);
         if (begun == EditBegun::Refused) {
             event->accept();
             return false;

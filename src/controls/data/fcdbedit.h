@@ -150,6 +150,7 @@ private:
     bool showing_ = false;
     bool editedSinceFinished_ = false;  // typed into since the edit last said its editing finished
     bool finishOwed_ = false;           // it kept that back while another window had the focus
+    QString refusalSaid_;               // the bar's words for the last key the record refused
 };
 
 // A framed edit of any kind made data-aware: the plain edit's own behaviour
@@ -240,6 +241,7 @@ private:
     mutable std::optional<QString> rest_;  // what the control does not hold, once read
     bool changed_ = false;  // the control's text changed since
     bool showing_ = false;
+    QString refusalSaid_;   // the bar's words for the last key the record refused
 };
 
 // The data-aware memo's and rich edit's link settings and error handler, over

@@ -155,7 +155,7 @@ void ChartAdjuster::MicroAdjustTimer()
                 ctx_.UI.RepaintStatus();
                 return;
             }
-            ctx_.Schedule.PushChartRecord(nudgedTask_);
+            builder_.PushMovedTask(nudgedTask_);
         });
     } catch (const db::DbError& e) {
         if (db::CompletedAtNextOpen(e)) {

@@ -957,6 +957,19 @@ void ChartBuilder::PushWrittenTimes()
     ctx_.Schedule.PushChartRecords(keys);
 }
 
+void ChartBuilder::PushMovedTask(std::int32_t key)
+{
+    writtenTimes_.erase(key);
+    if (writtenTimes_.empty()) {
+        ctx_.Schedule.PushChartRecord(key);
+        return;
+    }
+    // The group in one write: a stop between two would leave the moved task
+    // shared and the tasks after it not.
+    writtenTimes_.insert(key);
+    PushWrittenTimes();
+}
+
 void ChartBuilder::KeepSyncLevels(const std::function<void()>& change)
 {
     ctx_.Schedule.KeepSyncLevels(change);

@@ -73,6 +73,10 @@ public:
                                        TDateTime end);
     TResourceAllocation* AddBarToRow(TRACResource* row, TDateTime start, TDateTime end);
     void AlignLinkedBars(TResourceAllocation* bar);
+    // A moved task's record pushed with those of the tasks its group's
+    // alignment moved after it: left for the next build, they would wait
+    // unshared, and a start's pull in between would take them back.
+    void PushMovedTask(std::int32_t key);
     void AlignLinkedBar(TResourceAllocation* previous, TResourceAllocation* next);
     // Where the alignment lays `next` after a bar at previousStart to
     // previousEnd; none when its record is not found. Leaves ChartsTable2 on

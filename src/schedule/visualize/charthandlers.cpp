@@ -284,7 +284,7 @@ void ChartHandlers::RACAllocationDragEnd(TResourceAllocation* bar)
         const auto send = [&] {
             db::Table& t = ctx_.Tables.ChartsTable2;
             if (LocateBarRecord(ctx_, t, bar))
-                ctx_.Schedule.PushChartRecord(IntField(t, &ScheduleItemRecord::CHARTSID));
+                builder_.PushMovedTask(IntField(t, &ScheduleItemRecord::CHARTSID));
         };
         try {
             const float hours = builder_.RecalcTaskTimes(true, bar);

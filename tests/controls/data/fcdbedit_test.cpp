@@ -275,6 +275,46 @@ TEST_F(DBEdits, KeysTypedIntoARecordDeletedElsewhereAreRefusedAndSaid)
     EXPECT_EQ(Stored(2, "NAME"), "Bo");
 }
 
+// A record another workstation is typing into refuses the first key here and
+// says so; once that workstation is done, the next key goes in, and the bar
+// no longer says "Not saved" of a field whose text now is saved.
+TEST_F(DBEdits, ARefusalOfALockedRecordIsNotLeftSaidOnceTheKeysGoIn)
+{
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* memo = new TFcDBMemo(&host);
+    memo->setGeometry(120, 10, 150, 60);
+    memo->SetDataSource(&source);
+    memo->SetDataField("NOTES");
+    memo->show();
+    name->OnError = {};  // said where the window says it
+    const std::vector<QWidget*> fields{name, memo};
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->metaObject()->className());
+        db::Table otherDesk;
+        otherDesk.setFolder(folder.path());
+        otherDesk.setTableName("people");
+        otherDesk.open();
+        otherDesk.goTo(1);
+        otherDesk.edit();
+        FocusOn(field);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), 'x');
+        EXPECT_EQ(bar->PanelText(0).toStdString(),
+                  "Not saved: Record 1 is locked by another user. Esc shows the saved text.");
+        EXPECT_EQ(data->State(), dsBrowse);
+        otherDesk.cancel();
+        otherDesk.close();
+        QTest::keyClick(QApplication::focusWidget(), 'y');
+        EXPECT_EQ(data->State(), dsEdit);
+        Leave();
+        data->Post();
+        EXPECT_EQ(bar->PanelText(0), QString());
+    }
+    EXPECT_EQ(Stored(1, "NAME"), "yAnn");
+    EXPECT_EQ(Stored(1, "NOTES"), "yNotes of Ann\nsecond line");
+}
+
 // A text the field refuses stays in the edit for the user to mend, marked as
 // not saved (a user who typed on took "Łukasz" for kept while the
 // record held the old name): aloud and on screen, for a refusal at the leave

@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -390,6 +391,52 @@ TEST_F(VisualizePageTest, TheEndOfADependencySetupSaysSoAfterTheChartIsSorted)
     clickButton("ResetDependencies");
     EXPECT_EQ(window.StatusText(0).toStdString(), "Dependencies reset for task: Fit units");
     EXPECT_EQ(window.StatusText(1).toStdString(), "Dependent tasks: Paint walls");
+}
+
+// A group's first task moved on the chart takes the tasks linked after it
+// along, and the shared schedule gets them too, with their counters raised:
+// another workstation's poll brings them in, and the next start's pull does
+// not put them back where they were.
+TEST_F(VisualizePageTest, TheTasksLinkedAfterAMovedTaskAreSharedWithIt)
+{
+    struct Gesture {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Gesture gestures[] = {
+        {"dragged an hour later", [&] { Drag(fitUnits, Day(7, 10, 30), Day(7, 11, 30), 800); }},
+        {"nudged right twice, the timer run out",
+         [&] {
+             auto* right = Find<controls::TFcRapidFireButton>("MoveTaskRight");
+             QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+             QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+             page->MicroAdjustTimer();
+         }},
+    };
+    const auto clickOn = [](QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); };
+    const auto clickButton = [&](const char* name) {
+        auto* button = Find<controls::TFcBitBtn>(name);
+        clickOn(button, button->rect().center());
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    clickButton("SetDependencies");
+    clickOn(rac, At(fitUnits, Day(7, 10, 30)));
+    clickOn(rac, At(paintWalls, Day(7, 13, 30)));
+    clickButton("StopButton");
+    ASSERT_FALSE(window.Session().State.DependencySetupMode);
+    for (const Gesture& g : gestures) {
+        const double before = Shared(paintWalls, "SD");
+        const double update = Shared(paintWalls, "UPDATE");
+        clickOn(rac, At(fitUnits, (BarOf(fitUnits)->StartAt() + BarOf(fitUnits)->EndAt()) / 2));
+        ASSERT_EQ(page->Logic().Chart.SelectedBar, BarOf(fitUnits)) << g.name;
+        g.move();
+        ASSERT_GT(Shared(fitUnits, "SD"), Day(7, 10)) << g.name << ": the first task moved";
+        EXPECT_GT(Working(paintWalls, "SD"), before) << g.name << ": the linked task followed";
+        EXPECT_NEAR(Shared(paintWalls, "SD"), Working(paintWalls, "SD"), 1e-6) << g.name;
+        EXPECT_NEAR(Shared(paintWalls, "ED"), Working(paintWalls, "ED"), 1e-6) << g.name;
+        EXPECT_GT(Shared(paintWalls, "UPDATE"), update) << g.name << ": the other workstations' polls see it";
+    }
 }
 
 TEST_F(VisualizePageTest, ZoomButtonsChangeThePeriod)
