@@ -215,7 +215,7 @@ def named(role, name):
 def press(node):
     """The object's own action, as a reader's user presses it."""
     names = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
-    for wanted in ("press", "Press", "click", "activate", "SetFocus"):
+    for wanted in ("press", "Press", "click", "activate", "SetFocus", "Toggle"):
         if wanted in names:
             Atspi.Action.do_action(node, names.index(wanted))
             return
