@@ -37,7 +37,9 @@ What must hold on every page and window:
     with its page format, preview and the e-mail window it opens) every
     control the keys can reach has a name, and no two share one: a reader
     that says "Close" twice, or "Start date" for a field and a sort order,
-    leaves the user to guess.
+    leaves the user to guess; a table there names each of its columns;
+  - the password box the start-up shows before the main window, for a
+    schedule that asks for one, names its field and buttons.
 
   screenreader_bus.py <tarnwick> <sampleschedule> <outside hook>
 
@@ -141,8 +143,9 @@ class Program(atspibus.Program):
     the outside hook gives the keyboard to its windows as a window manager
     does and says when the start-up is over."""
 
-    def __init__(self, locale):
-        super().__init__(locale, PROGRAM, HOOK, FOLDER, WORK, desktop, rest=int(DEADLINE * 4))
+    def __init__(self, locale, prepare=None, started=True):
+        super().__init__(locale, PROGRAM, HOOK, FOLDER, WORK, desktop, rest=int(DEADLINE * 4), prepare=prepare,
+                         started=started)
 
     def frame(self, role, name=None):
         for f in self.frames():
@@ -309,6 +312,18 @@ def read_names(where, window):
             fail(where, f"{label(seen[said])} and {label(node)} are named alike")
         else:
             seen[said] = node
+        read_columns(where, node)
+
+
+def read_columns(where, node):
+    """A table names each column: the reader says a cell's column with it."""
+    if node.get_role() == Atspi.Role.TABLE and "Table" in node.get_interfaces():
+        columns = Atspi.Table.get_n_columns(node)
+        trace(f"{where}: {label(node)} with {columns} columns")
+        for column in range(columns if columns > 1 else 0):
+            header = Atspi.Table.get_column_header(node, column)
+            if not Atspi.Table.get_column_description(node, column) and not (header and header.get_name()):
+                fail(where, f"column {column + 1} of {label(node)} has no header name")
 
 
 def other_windows(program):
@@ -586,6 +601,57 @@ def reader_run(locale):
         program.close()
 
 
+def require_password(folder):
+    """The schedule's settings ask for the password at start-up (USEPASSWD
+    set in params.dbf's record)."""
+    path = os.path.join(folder, "data", "tarnwick", "params.dbf")
+    if os.path.islink(path):
+        shutil.copyfile(os.path.realpath(path), path + ".copy")
+        os.replace(path + ".copy", path)
+    with open(path, "r+b") as table:
+        head = table.read(32)
+        header_size = int.from_bytes(head[8:10], "little")
+        record_size = int.from_bytes(head[10:12], "little")
+        records = int.from_bytes(head[4:8], "little")
+        offset, field = 1, None
+        while table.tell() < header_size - 1:
+            descriptor = table.read(32)
+            if descriptor[0] == 0x0D:
+                break
+            if descriptor[:11].rstrip(b"\0") == b"USEPASSWD":
+                field = offset
+            offset += descriptor[16]
+        if field is None:
+            raise SystemExit("params.dbf has no USEPASSWD")
+        for record in range(records):
+            table.seek(header_size + record * record_size + field)
+            table.write(b"T")
+
+
+def password_run():
+    """The password box the start-up shows before the main window: read,
+    then left by Escape, which ends the program."""
+    where = "en_US, password"
+    program = Program("en_US", prepare=require_password, started=False)
+    try:
+        box = wait_for("the password box", lambda: next(
+            (f for f in program.frames() if f.get_role() == Atspi.Role.DIALOG), None))
+        trace(f"{where}: {label(box)}")
+        entry = find(box, lambda n: n.get_role() == Atspi.Role.PASSWORD_TEXT)
+        if entry is None:
+            fail(where, f"{label(box)} shows no password field")
+        else:
+            trace(f"{where}: {label(entry)}")
+        read_names(where, box)
+        for node, shown, _ in walk(box):
+            if shown and showing(node) and node.get_role() in TEXTS:
+                read_runs(where, node)
+        key("Escape")
+        wait_for("the program to end after Escape on the password box", lambda: program.process.poll() is not None)
+    finally:
+        program.close()
+
+
 # --- main ---
 
 def main():
@@ -598,6 +664,10 @@ def main():
                 reader_run(locale)
             except (TimeoutError, AssertionError, GLib.Error) as e:
                 fail(locale, str(e))
+        try:
+            password_run()
+        except (TimeoutError, AssertionError, GLib.Error) as e:
+            fail("password", str(e))
     finally:
         stop_desktop(bus, xvfb)
         shutil.rmtree(WORK, ignore_errors=True)
