@@ -2,7 +2,7 @@
 # What a screen reader reads of the real program over the desktop's
 # accessibility bus, in en_US and de_DE (screenreader_bus.py says what must
 # hold). Starts its own X display, session bus and accessibility bus and the
-# program twice; about two minutes.
+# program three times; one to two minutes.
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 BUILD=${TARNWICK_BUILD_DIR:-$HERE/../../build}
