@@ -28,20 +28,6 @@
 
 namespace tw::tasks {
 
-namespace {
-
-// Status and Repeat both offer "None"; a reader, who hears the button and not
-// the group around it, is told which of the two it is.
-void NameNoneItem(controls::TFcRadioGroup* group, const QString& name)
-{
-    for (int i = 0; i < group->Count(); ++i) {
-        controls::TFcCustomGlyphButton* item = group->Item(i);
-        item->setAccessibleName(item->Caption() == QLatin1String("None") ? name : QString());
-    }
-}
-
-}  // namespace
-
 struct TAddTask::Controls {
     RadioChoice PeriodPanel;
     RadioChoice RepeatPeriod;
@@ -74,10 +60,10 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     Controls& c = *controls_;
     c.PeriodPanel = RadioChoice(ui->PeriodPanel, "PeriodPanel", {"Hours", "Days", "Weeks", "Months"});
     SetChoiceItems(ui->TaskStatus, JobStatusItems(), "TaskStatus");
-    NameNoneItem(ui->TaskStatus, QStringLiteral("No status"));
+    NameAlikeItem(ui->TaskStatus, QStringLiteral("None"), QStringLiteral("No status"));
     c.RepeatPeriod = RadioChoice(ui->RepeatPeriod, "RepeatPeriod",
                                  {"None", "Daily", "Weekly", "Monthly", "Quarterly", "6 months", "Custom"});
-    NameNoneItem(ui->RepeatPeriod, QStringLiteral("No repeat"));
+    NameAlikeItem(ui->RepeatPeriod, QStringLiteral("None"), QStringLiteral("No repeat"));
     for (QWidget* w : std::initializer_list<QWidget*>{
              ui->ResetRate, ui->IsActive, ui->PeriodPanel, ui->TaskLength, ui->HourlyRate,
              ui->ReuseTaskButton, ui->AutoEndDate, ui->TaskStartDate, ui->TaskStartTime, ui->TaskEndDate,
@@ -410,7 +396,7 @@ void TAddTask::ShowForm()
     for (int i = 0; i < std::min<int>(static_cast<int>(f.StatusItems.size()), statusItems.size()); ++i)
         statusItems[i] = QString::fromStdString(f.StatusItems[static_cast<size_t>(i)]);
     SetChoiceItems(ui->TaskStatus, statusItems, "TaskStatus");
-    NameNoneItem(ui->TaskStatus, QStringLiteral("No status"));
+    NameAlikeItem(ui->TaskStatus, QStringLiteral("None"), QStringLiteral("No status"));
     SetChoiceQuietly(ui->TaskStatus, f.TaskStatus);
     c.RepeatPeriod.SetCheckedId(f.RepeatPeriod);
     // A typed count the editor refused stays as typed; one it changed is shown.

@@ -111,6 +111,16 @@ inline const QStringList& JobStatusItems()
     static const QStringList items{"Awarded", "Closed", "In progress", "None", "Not awarded", "Pending"};
     return items;
 }
+// An item whose caption another group of a task window shares ("None" for
+// both Status and Repeat): a reader, who hears the button and not the group around it, is told which
+// one it is. The other items of the group say their captions.
+inline void NameAlikeItem(controls::TFcRadioGroup* group, const QString& caption, const QString& name)
+{
+    for (int i = 0; i < group->Count(); ++i) {
+        controls::TFcCustomGlyphButton* item = group->Item(i);
+        item->setAccessibleName(item->Caption() == caption ? name : QString());
+    }
+}
 inline void SetChoiceItems(controls::TFcRadioGroup* group, const QStringList& items, const QString& prefix)
 {
     if (group->Items() != items)

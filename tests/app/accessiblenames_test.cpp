@@ -135,9 +135,14 @@ void Reachable(QAccessibleInterface* iface, QSet<QAccessibleInterface*>& seen,
     if (!iface || !iface->isValid() || seen.contains(iface) || iface->state().invisible)
         return;
     seen.insert(iface);
-    if (iface->state().focusable && IsControl(iface)) {
-        const QString name = iface->text(QAccessible::Name);
-        byName[name].push_back(Where(iface));
+    // A tab says its page's caption and that it is a tab, as the reader on the
+    // desktop's bus hears it: a button on that page captioned alike is told apart.
+    if (iface->state().focusable && IsControl(iface) && iface->role() != QAccessible::PageTab) {
+        // "Start date:" beside a "Start date" sort order is said alike.
+        QString name = iface->text(QAccessible::Name);
+        if (name.endsWith(u':'))
+            name.chop(1);
+        byName[name.toCaseFolded()].push_back(Where(iface));
         // A combo box's name is its label; the current text is its value.
         if (iface->role() == QAccessible::ComboBox && name == iface->text(QAccessible::Value))
             combos.push_back(Where(iface) + " is named by its value \"" + name.toStdString() + "\"");
@@ -199,6 +204,41 @@ void WhileSetupShown(const FeatureUnits& features, const std::function<void(sett
     features.Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM")->Click();
 }
 
+// Every window the program makes on demand, and those a step of the program
+// makes for itself, made at once beside the main window; the setup dialog is
+// made only for a showing (WhileSetupShown).
+struct ProgramWindows {
+    explicit ProgramWindows(TMainScreen& window)
+        : password(&window),
+          advice(&window),
+          repeat(&window),
+          customRepeat(window.Session().Interface(), &window),
+          scheduleNames(&window, *window.Features().Startup, window.Session().Data().Aliases,
+                        window.Session().Data().SchedulerDatabase),
+          estimatingNames(&window, *window.Features().Startup, window.Session().Data().Aliases,
+                          window.Session().Data().EstimatorDatabase)
+    {
+        const FeatureUnits& features = window.Features();
+        features.Editor->Editor();
+        features.Editor->ReuseDialog();
+        features.Editor->OpenEditChart();
+        features.TimeBlocks->InsertSlot();
+        features.TimeBlocks->RemoveSlot();
+        window.Session().State.EstimatorAlias.clear();
+        features.Exchange->ImportFromQMClick();
+        features.Exchange->ImportFromQBClick();
+        features.Exchange->ExportToQBClick();
+    }
+
+    TPassword password;
+    TWin7Advice advice;
+    TExitBackupWindow exitBackup;
+    tasks::TRepeatTask repeat;
+    tasks::TCustomRepeat customRepeat;
+    TTWDatabaseSelection scheduleNames;
+    TDatabaseSelection estimatingNames;
+};
+
 class AccessibleNamesTest : public testing::SampleWindowTest {};
 
 TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
@@ -219,23 +259,7 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
         ++shownOnly;
         add(Faults(&setup));
     });
-    features.Editor->Editor();
-    features.Editor->ReuseDialog();
-    features.Editor->OpenEditChart();
-    features.TimeBlocks->InsertSlot();
-    features.TimeBlocks->RemoveSlot();
-    window.Session().State.EstimatorAlias.clear();
-    features.Exchange->ImportFromQMClick();
-    features.Exchange->ImportFromQBClick();
-    features.Exchange->ExportToQBClick();
-    TPassword password(&window);
-    TWin7Advice advice(&window);
-    TExitBackupWindow exitBackup;
-    tasks::TRepeatTask repeat(&window);
-    tasks::TCustomRepeat customRepeat(window.Session().Interface(), &window);
-    data::TEstimateData& data = window.Session().Data();
-    TTWDatabaseSelection scheduleNames(&window, *window.Features().Startup, data.Aliases, data.SchedulerDatabase);
-    TDatabaseSelection estimatingNames(&window, *window.Features().Startup, data.Aliases, data.EstimatorDatabase);
+    const ProgramWindows made(window);
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top == &window || !IsProgramWindow(top))
@@ -298,6 +322,29 @@ TEST_F(AccessibleNamesTest, NoTwoControlsOfAWindowShareANameAndComboBoxesSayThei
     ASSERT_EQ(list->childCount(), 1);
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Backup 1.zip");
     editor->close();
+}
+
+// The same in every other window the program opens: a page tab list named
+// after its page says the same as a button of that page captioned alike.
+TEST_F(AccessibleNamesTest, NoTwoControlsOfAnyWindowTheProgramOpensShareAName)
+{
+    AddKitchenJob();
+    ShowOn(TMainScreen::SchedulePage);
+    const ProgramWindows made(window);
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == &window || !IsProgramWindow(top))
+            continue;
+        ++windows;
+        top->show();
+        const std::vector<std::string> faults = AlikeNames(top);
+        top->hide();
+        std::string all;
+        for (const std::string& fault : faults)
+            all += "\n  " + fault;
+        EXPECT_TRUE(faults.empty()) << top->objectName().toStdString() << ":" << all;
+    }
+    EXPECT_GE(windows, 19) << "fewer windows than the program has";
 }
 
 // What a reader says for fields that had no name of their own: a group box

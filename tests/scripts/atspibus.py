@@ -215,7 +215,7 @@ def named(role, name):
 def press(node):
     """The object's own action, as a reader's user presses it."""
     names = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
-    for wanted in ("press", "Press", "click", "activate", "SetFocus"):
+    for wanted in ("press", "Press", "click", "activate", "SetFocus", "Toggle"):
         if wanted in names:
             Atspi.Action.do_action(node, names.index(wanted))
             return
@@ -226,14 +226,18 @@ def press(node):
 
 class Program:
     """The real program on a fresh copy of the sample schedule made in folder
-    (kept as folder + ".made"), in a locale; the outside hook gives the
-    keyboard to its windows as a window manager does, says when the start-up
-    is over, and ends the program after rest seconds."""
+    (kept as folder + ".made", the copy changed by prepare(folder) if
+    given), in a locale; the outside hook gives the keyboard to its windows
+    as a window manager does, says when the start-up is over (waited for
+    unless started is false: a box in the start-up holds it), and ends the
+    program after rest seconds."""
 
-    def __init__(self, locale, program, hook, folder, work, desktop, rest):
+    def __init__(self, locale, program, hook, folder, work, desktop, rest, prepare=None, started=True):
         self.locale = locale
         shutil.rmtree(folder, ignore_errors=True)
         shutil.copytree(folder + ".made", folder, symlinks=True)
+        if prepare:
+            prepare(folder)
         self.log = os.path.join(work, f"steps-{locale}")
         env = dict(desktop, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", TZ="UTC",
                    LANG=f"{locale}.UTF-8", LC_ALL=f"{locale}.UTF-8", LANGUAGE="",
@@ -241,7 +245,8 @@ class Program:
                    LD_PRELOAD=hook, TARNWICK_OUTSIDE_STEPS=f"rest:{rest}|quit")
         with open(self.log, "w") as log:
             self.process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=log)
-        wait_for(f"the program's start-up in {locale}", self.resting)
+        if started:
+            wait_for(f"the program's start-up in {locale}", self.resting)
         self.app = wait_for(f"the program on the accessibility bus in {locale}", self.on_bus)
 
     def resting(self):

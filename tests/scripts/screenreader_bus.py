@@ -29,11 +29,17 @@ What must hold on every page and window:
     time;
   - Space on a backup file is heard as the file selected, also when it
     was selected already;
-  - in a window opened from a page (Insert time, the task editor, Custom
-    fields, the e-mail window from the customer tab, the print dialog and
-    the e-mail window it opens) every control the keys can reach has a
-    name, and no two share one: a reader that says "Close" twice leaves
-    the user to guess.
+  - in a window opened from a page (Insert time, Remove time, the task
+    editor, the task list, Custom fields, the e-mail window from the
+    customer tab, the photo dialog, the setup dialog and both database
+    windows on each of their pages, the QuickBooks and Quillmark windows,
+    "Reuse a task", the two dialogs a custom repeat asks, the print dialog
+    with its page format, preview and the e-mail window it opens) every
+    control the keys can reach has a name, and no two share one: a reader
+    that says "Close" twice, or "Start date" for a field and a sort order,
+    leaves the user to guess; a table there names each of its columns;
+  - the password box the start-up shows before the main window, for a
+    schedule that asks for one, names its field and buttons.
 
   screenreader_bus.py <tarnwick> <sampleschedule> <outside hook>
 
@@ -137,8 +143,9 @@ class Program(atspibus.Program):
     the outside hook gives the keyboard to its windows as a window manager
     does and says when the start-up is over."""
 
-    def __init__(self, locale):
-        super().__init__(locale, PROGRAM, HOOK, FOLDER, WORK, desktop, rest=int(DEADLINE * 4))
+    def __init__(self, locale, prepare=None, started=True):
+        super().__init__(locale, PROGRAM, HOOK, FOLDER, WORK, desktop, rest=int(DEADLINE * 4), prepare=prepare,
+                         started=started)
 
     def frame(self, role, name=None):
         for f in self.frames():
@@ -297,12 +304,26 @@ def read_names(where, window):
                 or node.get_role() in PARTS):
             continue
         name = node.get_name()
+        # "Start date:" and "Start date" are said alike.
+        said = name.removesuffix(":").casefold()
         if not name:
             fail(where, f"a {node.get_role_name()} has no name")
-        elif name in seen:
-            fail(where, f"{label(seen[name])} and {label(node)} are named alike")
+        elif said in seen:
+            fail(where, f"{label(seen[said])} and {label(node)} are named alike")
         else:
-            seen[name] = node
+            seen[said] = node
+        read_columns(where, node)
+
+
+def read_columns(where, node):
+    """A table names each column: the reader says a cell's column with it."""
+    if node.get_role() == Atspi.Role.TABLE and "Table" in node.get_interfaces():
+        columns = Atspi.Table.get_n_columns(node)
+        trace(f"{where}: {label(node)} with {columns} columns")
+        for column in range(columns if columns > 1 else 0):
+            header = Atspi.Table.get_column_header(node, column)
+            if not Atspi.Table.get_column_description(node, column) and not (header and header.get_name()):
+                fail(where, f"column {column + 1} of {label(node)} has no header name")
 
 
 def other_windows(program):
@@ -323,6 +344,99 @@ def recorded(event_name, take):
     listener = Atspi.EventListener.new(on_event)
     listener.register(event_name)
     return found, listener
+
+
+def read_window(where, program, opened, root=None, closed=None):
+    """A window opened by pressing the button named opened (under root, the
+    main window unless given), read on each of its pages, and closed by its
+    button named closed (a window that stays beside the main one), by Escape
+    unless given."""
+    root = root or program.main()
+    before = other_windows(program)
+    button = wait_for(f"the button \"{opened}\"", lambda: find(root, named(Atspi.Role.PUSH_BUTTON, opened)))
+    press(button)
+    window = wait_for(f"the window opened by \"{opened}\"",
+                      lambda: next((f for f in other_windows(program) if f not in before), None))
+    trace(f"{where}: {label(window)}")
+    read_scene(where, program)
+    # The pages are read by their tabs' names: a tab turned makes the others anew.
+    captions = [t.get_name() for t, shown, _ in walk(window) if shown and t.get_role() == Atspi.Role.PAGE_TAB]
+    for caption in captions[1:]:
+        tab = wait_for(f"the tab \"{caption}\" of {label(window)}",
+                       lambda: find(window, named(Atspi.Role.PAGE_TAB, caption)))
+        press(tab)
+        wait_for(f"the page \"{caption}\" of {label(window)}",
+                 lambda: states(find(window, named(Atspi.Role.PAGE_TAB, caption))).contains(State.SELECTED))
+        pump(0.1)
+        read_scene(f"{where}, page \"{caption}\"", program)
+    if closed:
+        press(find(window, named(Atspi.Role.PUSH_BUTTON, closed)))
+    else:
+        key("Escape")
+    wait_for(f"{label(window)} to close", lambda: window not in other_windows(program))
+
+
+def read_dialogs(program, locale):
+    """The dialogs the pages' buttons open, each read as it opens."""
+    for page, buttons in [
+            ("Utilities", ["Setup", "Find Tarnwick database", "Find Quillmark database"]),
+            ("Add / Edit / Query", [("Import from QuickBooks", "Done"), ("Import from Quillmark", "Done"),
+                                    ("Export to QuickBooks", "Done")]),
+            ("Visualize", [("Task list", "Done"), "Remove time"])]:
+        turn_to(program, page)
+        for button in buttons:
+            button, closed = button if isinstance(button, tuple) else (button, None)
+            read_window(f"{locale}, {button}", program, button, closed=closed)
+
+
+def typed(text):
+    Atspi.generate_keyboard_event(0, text, Atspi.KeySynthType.STRING)
+    pump(0.1)
+
+
+def new_task(program):
+    """The task editor for a new task, from the task navigator, with the
+    description typed in."""
+    press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Add new task")))
+    editor = wait_for("the task editor for a new task", lambda: other_windows(program))[0]
+    Atspi.Component.grab_focus(find(editor, named(Atspi.Role.TEXT, "Description:")))
+    pump(0.2)
+    typed("Gutters")
+    return editor
+
+
+def read_task_dialogs(program, locale):
+    """The dialogs of a new task: "Reuse a task" (which offers the tasks
+    added before it) and the two a custom repeat asks as the task is saved."""
+    turn_to(program, "Add / Edit / Query")
+    editor = new_task(program)
+    press(find(editor, named(Atspi.Role.PUSH_BUTTON, "Done")))
+    wait_for("the new task saved", lambda: not other_windows(program))
+    editor = new_task(program)
+    read_window(f"{locale}, reuse", program, "Find a previous task", root=editor, closed="Cancel")
+    press(find(editor, named(Atspi.Role.RADIO_BUTTON, "Custom")))
+    press(wait_for("the repeat count", lambda: find(editor, lambda n: n.get_name() == "More repeats"
+                                                      and states(n).contains(State.ENABLED))))
+    press(find(editor, named(Atspi.Role.PUSH_BUTTON, "Done")))
+    for dialog in ("the custom repeat", "the repeat's working"):
+        shown = wait_for(f"{dialog} dialog", lambda: [f for f in other_windows(program) if f != editor])[0]
+        read_scene(f"{locale}, {dialog}", program)
+        key("Escape")
+        wait_for(f"{dialog} dialog to close", lambda: shown not in other_windows(program))
+    wait_for("the task series saved", lambda: not other_windows(program))
+
+
+def read_photo_import(program, locale):
+    """The photo dialog, opened by a double click on the customer's photo
+    through the display."""
+    turn_to(program, "Customer details")
+    x, y, w, h = extents(find(program.main(), named(Atspi.Role.FILLER, "Photo")))
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "--repeat", "2",
+                    "--delay", "80", "1"], check=True, timeout=20)
+    window = wait_for("the photo dialog", lambda: other_windows(program))[0]
+    read_scene(f"{locale}, photo import", program)
+    key("Escape")
+    wait_for("the photo dialog to close", lambda: window not in other_windows(program))
 
 
 def reader_run(locale):
@@ -463,6 +577,10 @@ def reader_run(locale):
             except TimeoutError:
                 fail(where, f"Space ({press_no}) on {item}: the reader heard nothing selected ({chosen[mark:]})")
 
+        read_dialogs(program, locale)
+        read_task_dialogs(program, locale)
+        read_photo_import(program, locale)
+
         # The print dialog, and the e-mail window it opens for the schedule;
         # both stay open as the program ends.
         turn_to(program, "Visualize")
@@ -470,6 +588,8 @@ def reader_run(locale):
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Print")))
         dialog = wait_for("the print dialog", lambda: other_windows(program))[0]
         read_scene(where, program)
+        for button in ("Page setup", "Preview"):
+            read_window(f"{locale}, {button}", program, button, root=dialog)
         where = f"{locale}, e-mail of the schedule"
         press(find(dialog, named(Atspi.Role.PUSH_BUTTON, "E-Mail")))
         wait_for("the e-mail window beside the print dialog", lambda: len(other_windows(program)) > 1)
@@ -478,6 +598,57 @@ def reader_run(locale):
         listener.deregister("object:state-changed:focused")
         notifier.deregister("object:state-changed:showing")
         chooser.deregister("object:state-changed:selected")
+        program.close()
+
+
+def require_password(folder):
+    """The schedule's settings ask for the password at start-up (USEPASSWD
+    set in params.dbf's record)."""
+    path = os.path.join(folder, "data", "tarnwick", "params.dbf")
+    if os.path.islink(path):
+        shutil.copyfile(os.path.realpath(path), path + ".copy")
+        os.replace(path + ".copy", path)
+    with open(path, "r+b") as table:
+        head = table.read(32)
+        header_size = int.from_bytes(head[8:10], "little")
+        record_size = int.from_bytes(head[10:12], "little")
+        records = int.from_bytes(head[4:8], "little")
+        offset, field = 1, None
+        while table.tell() < header_size - 1:
+            descriptor = table.read(32)
+            if descriptor[0] == 0x0D:
+                break
+            if descriptor[:11].rstrip(b"\0") == b"USEPASSWD":
+                field = offset
+            offset += descriptor[16]
+        if field is None:
+            raise SystemExit("params.dbf has no USEPASSWD")
+        for record in range(records):
+            table.seek(header_size + record * record_size + field)
+            table.write(b"T")
+
+
+def password_run():
+    """The password box the start-up shows before the main window: read,
+    then left by Escape, which ends the program."""
+    where = "en_US, password"
+    program = Program("en_US", prepare=require_password, started=False)
+    try:
+        box = wait_for("the password box", lambda: next(
+            (f for f in program.frames() if f.get_role() == Atspi.Role.DIALOG), None))
+        trace(f"{where}: {label(box)}")
+        entry = find(box, lambda n: n.get_role() == Atspi.Role.PASSWORD_TEXT)
+        if entry is None:
+            fail(where, f"{label(box)} shows no password field")
+        else:
+            trace(f"{where}: {label(entry)}")
+        read_names(where, box)
+        for node, shown, _ in walk(box):
+            if shown and showing(node) and node.get_role() in TEXTS:
+                read_runs(where, node)
+        key("Escape")
+        wait_for("the program to end after Escape on the password box", lambda: program.process.poll() is not None)
+    finally:
         program.close()
 
 
@@ -493,6 +664,10 @@ def main():
                 reader_run(locale)
             except (TimeoutError, AssertionError, GLib.Error) as e:
                 fail(locale, str(e))
+        try:
+            password_run()
+        except (TimeoutError, AssertionError, GLib.Error) as e:
+            fail("password", str(e))
     finally:
         stop_desktop(bus, xvfb)
         shutil.rmtree(WORK, ignore_errors=True)

@@ -57,6 +57,13 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
     c.RepeatPeriod = RadioChoice(ui->RepeatPeriod, "RepeatPeriod",
                                  {"None", "Daily", "Weekly", "Monthly", "Quarterly", "6 Months", "Custom"});
     c.SortByPanel = RadioChoice(ui->SortByPanel, "SortByPanel", {"Description", "Start date", "Length", "Client"});
+    NameAlikeItem(ui->TaskStatus, QStringLiteral("None"), QStringLiteral("No status"));
+    NameAlikeItem(ui->RepeatPeriod, QStringLiteral("None"), QStringLiteral("No repeat"));
+    // The sort orders bear the captions of the fields above them.
+    for (int i = 0; i < ui->SortByPanel->Count(); ++i) {
+        controls::TFcCustomGlyphButton* item = ui->SortByPanel->Item(i);
+        item->setAccessibleName(QStringLiteral("Sort by ") + item->Caption().toLower());
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{ui->PeriodPanel, ui->TaskLength, ui->HourlyRate})
         c.Hints.append({w, w->toolTip()});
 
