@@ -302,6 +302,26 @@ TEST_F(CustomerPageTest, ShowsTheCustomerAndWritesAnEditBack)
     EXPECT_EQ(page->Logic().FieldText("POSTAL"), "K1A");
 }
 
+// A State typed to its field's last letter in capitals: "ß" has no one
+// capital, and its "SS" pushed the text past the field's room, which the
+// edit took back from wherever the caret was: "Straßenbahn-Süd" was shown
+// and stored as "STRASENBAHN-SÜS". Kept as "ß", the fifteen keys are the
+// fifteen letters shown and stored.
+TEST_F(CustomerPageTest, AnUpperCaseFieldTypedToItsEndStoresEveryKey)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    QLineEdit* state = page->Edit("DBEdit9");
+    ASSERT_EQ(state->maxLength(), 15);
+    QTest::mouseClick(state, Qt::LeftButton, {}, state->rect().center());
+    QTest::keyClick(state, Qt::Key_A, Qt::ControlModifier);
+    Type(state, QStringLiteral("Straßenbahn-Süd"));
+    QTest::keyClick(state, Qt::Key_Tab);
+    const std::string shown = QStringLiteral("STRAßENBAHN-SÜD").toStdString();
+    EXPECT_EQ(state->text().toStdString(), shown);
+    EXPECT_EQ(Stored("STATE"), shown);
+}
+
 // An address longer than its field shows from its start when its customer
 // comes up, as a user reads it ("diane.hale@..."), not its end
 // ("...example.com") as the caret at the end of a new text would show it.

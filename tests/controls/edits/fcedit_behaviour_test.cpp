@@ -7,6 +7,7 @@
 
 #include "controls/foundation/fcframecontroller.h"
 #include "platform/hint/hint.h"
+#include "support/typedletters.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -625,6 +626,49 @@ TEST_F(EditBehaviour, TextTooLongForTheFieldIsRefusedInWords)
     EXPECT_EQ(plain->text().toStdString(), "1");
     EXPECT_EQ(beeps.count, 1);
     EXPECT_EQ(hint::HintText().toStdString(), "") << "no word of a length";
+}
+
+// An edit that keeps one letter case (a State, a postal code) gives each
+// typed letter its other case only where that is one letter the tables hold:
+// "ß" upper-cased is "SS", which made the six keys of "Straße" seven letters,
+// one past the field's room, and "µ" is the Greek "Μ", which no customer
+// could be stored with. Those stay as typed; every other letter changes.
+TEST_F(EditBehaviour, AOneCaseEditChangesALetterOnlyToOneTheTablesHold)
+{
+    TFcEdit* edit = Make(200);
+    edit->setMaxLength(6);
+    edit->setFocus();
+    const struct {
+        const char* name;
+        TEditCharCase charCase;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {"ß has no one upper-case letter", ecUpperCase, QStringLiteral("Straße"), QStringLiteral("STRAßE")},
+        {"µ has none the tables hold", ecUpperCase, QStringLiteral("5 µm"), QStringLiteral("5 µM")},
+        {"the code page's own pairs", ecUpperCase, QStringLiteral("ÿœšéžå"), QStringLiteral("ŸŒŠÉŽÅ")},
+        {"and back", ecLowerCase, QStringLiteral("ŸŒŠÉŽÅ"), QStringLiteral("ÿœšéžå")},
+        {"a full field takes no more", ecUpperCase, QStringLiteral("ßßßßßßß"), QStringLiteral("ßßßßßß")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetCharCase(ecNormal);
+        edit->clear();
+        edit->SetCharCase(c.charCase);
+        tw::testing::TypeLetters(edit, c.typed);
+        EXPECT_EQ(edit->text().toStdString(), c.shown.toStdString());
+    }
+    // Pasted, the same.
+    edit->SetCharCase(ecUpperCase);
+    edit->clear();
+    QApplication::clipboard()->setText(QStringLiteral("Weiße"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text().toStdString(), QStringLiteral("WEIßE").toStdString());
+    // Set from code (a stored text shown), the same too.
+    edit->SetCharCase(ecNormal);
+    edit->setText(QStringLiteral("µßx"));
+    edit->SetCharCase(ecUpperCase);
+    EXPECT_EQ(edit->text().toStdString(), QStringLiteral("µßX").toStdString());
 }
 
 }  // namespace
