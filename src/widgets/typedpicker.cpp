@@ -3,11 +3,14 @@
 #include "controls/base/fcaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/edits/fcentrybeep.h"
+#include "controls/edits/fconeline.h"
 #include "data/datetimetext.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -388,6 +391,15 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         // the text typed next is put back at once.
         if (key->matches(QKeySequence::SelectAll)) {
             line_->selectAll();
+            return true;
+        }
+        // A pasted text is typed, as one line: the spin box took it section
+        // by section ("1/5/2027" over 12/24/2026 became 1/24/2027, and
+        // "2/31/2027" 2/28/2027) without a word.
+        if (key->matches(QKeySequence::Paste)) {
+            const QString pasted = controls::OneLineText(QApplication::clipboard()->text());
+            if (!pasted.isEmpty())
+                Type(pasted, 0);
             return true;
         }
         switch (key->key()) {

@@ -17,8 +17,9 @@
 // typed over the one section that the Tab or a click selected are that
 // section's new value, unless they read alone as a whole date or time: then
 // they are the value, and the next Tab leaves the picker as it leaves a
-// text field. The picker shows its value in the locale's short date or short
-// time form, the form the user types it back in.
+// text field. A text pasted with Ctrl+V (or Shift+Insert) is typed as one
+// line and read as the keys are. The picker shows its value in the locale's
+// short date or short time form, the form the user types it back in.
 //
 //   widgets::TypedPicker::Watch(ui->TaskStartTime, [this] { Run(&TaskEditor::TaskStartTimeChange); });
 
