@@ -392,6 +392,11 @@ TEST_F(CustomerPageTest, PastedLinesBecomeOneLineAndWhatHasNoRoomIsRefusedAloud)
         // 42 characters as one line, for a field of 40: what the field held stays.
         {"DBEdit7", "ADDR2", QStringLiteral("14 Orchard Rd\nFlat 2\nKingston\nNY 12401\nUSA"), {},
          "Unit 4 Rear Barn Gate 2 East", 1},
+        // Letters copied as a base and its marks: the 40 letters of a field
+        // of 40, not 45 characters refused, nor marks the table cannot hold.
+        {"DBEdit8", "CITY",
+         QStringLiteral("Gro\u00dfwu\u0308stenfelde u\u0308ber Lu\u0308beck, Scho\u0308nbo\u0308cken"),
+         {}, QStringLiteral("Großwüstenfelde über Lübeck, Schönböcken").toStdString(), 0},
         // 62 keys for a field of 50: each of the last 12 beeps.
         {"DBEdit14", "EMAIL2", {}, fifty + QStringLiteral(".example.org"), fifty.toStdString(), 12},
     };

@@ -559,6 +559,14 @@ TEST_F(EditBehaviour, PastedLinesComeInAsOneLineOrNotAtAll)
         {"the menu, too long", viaMenu, QStringLiteral("14 Orchard Rd\nFlat 21"), QStringLiteral("kept"), 1},
         {"a drop", viaDrop, QStringLiteral("Gate 2\nEast"), QStringLiteral("Gate 2 East"), 0},
         {"a drop, too long", viaDrop, QStringLiteral("14 Orchard Rd\nFlat 21"), QStringLiteral("kept"), 1},
+        // Letters written as a base and its marks (as some desktops copy
+        // them) come in as the letters the tables keep, and take the room of
+        // those: refused as 24 characters for 20, and a mark alone has no
+        // place in the tables.
+        {"Ctrl+V, letters and their marks apart", viaKeys,
+         QStringLiteral("Zoe\u0308 Mu\u0308ller, Ko\u0308ln Su\u0308d"), QStringLiteral("Zoë Müller, Köln Süd"), 0},
+        {"a drop, letters and their marks apart", viaDrop, QStringLiteral("Cafe\u0301\nMu\u0308ller"),
+         QStringLiteral("Café Müller"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
@@ -568,7 +576,7 @@ TEST_F(EditBehaviour, PastedLinesComeInAsOneLineOrNotAtAll)
             edit->selectAll();
         QApplication::clipboard()->setText(c.pasted);
         c.paste();
-        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(edit->text().toStdString(), c.shown.toStdString());
         EXPECT_EQ(beeps.count, c.beeps);
     }
     // A key typed into a full edit beeps too.
