@@ -98,7 +98,8 @@ TEST_F(TypedPickerTest, ATypedDateIsReadInTheShortDateOrder)
 
 // A picker watched shows dates and times as the locale writes them, whatever
 // form its window was designed with, and reads them back typed in that form
-// key by key over the whole text, or pasted (Ctrl+V) there; a date that does
+// key by key over the whole text, or pasted there (Ctrl+V or the field's
+// menu); a date that does
 // not exist is refused as a whole with a beep and a word, never moved to a
 // day that does. A pasted date was the spin box's alone, dropped without a
 // word or taken in part.
@@ -130,10 +131,14 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         {"de_DE", false, "24.12.2026", "5.1.2027", "05.01.2027", false, tw::testing::Entry::Pasted},
         {"de_DE", false, "24.12.2026", "31.2.2027", "31.2.2027", true, tw::testing::Entry::Pasted},
         {"de_DE", true, "16:30", "7:15", "07:15", false, tw::testing::Entry::Pasted},
+        {"en_US", false, "12/24/2026", "1/5/2027", "1/5/2027", false, tw::testing::Entry::Menu},
+        {"de_DE", false, "24.12.2026", "31.2.2027", "31.2.2027", true, tw::testing::Entry::Menu},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed
-                     + (c.Entry == tw::testing::Entry::Pasted ? " pasted" : ""));
+                     + (c.Entry == tw::testing::Entry::Pasted ? " pasted"
+                        : c.Entry == tw::testing::Entry::Menu ? " pasted by the menu"
+                                                               : ""));
         locale::PinLocale(c.Locale);
         QWidget window;
         auto* date = new QDateEdit(&window);
