@@ -1,6 +1,5 @@
 #include "exchange/importqb/importqblogic.h"
 
-
 #include "data/services/busyscopes.h"
 #include "data/services/mainstate.h"
 #include <QHash>
