@@ -166,4 +166,21 @@ std::optional<double> ParseNumber(std::string_view text)
     return value;
 }
 
+std::optional<Currency> ParseAmount(std::string_view text)
+{
+    const std::string plain = DecimalText(text);
+    std::string_view rest = plain;
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+'))
+        rest.remove_prefix(1);
+    const std::size_t point = rest.find('.');
+    const std::string_view whole = rest.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction) || fraction.size() > 4)
+        return std::nullopt;
+    return Currency::FromText(plain);
+}
+
 }  // namespace tw::data

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/currency.h"
+
 namespace tw::data {
 
 // The text without leading and trailing blanks (and control characters).
@@ -42,5 +44,11 @@ std::string DecimalText(std::string_view text);
 // decimal point, or grouped as the locale groups it. Nothing for any other
 // text; never throws.
 std::optional<double> ParseNumber(std::string_view text);
+
+// An amount of money as typed, read as ParseNumber reads a number, with at
+// most the four decimals an amount keeps: every window that takes a rate
+// reads "1.234" alike. Nothing for any other text (an exponent, a fifth
+// decimal that would be rounded away unseen).
+std::optional<Currency> ParseAmount(std::string_view text);
 
 }  // namespace tw::data

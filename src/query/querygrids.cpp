@@ -57,11 +57,13 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
                                             crews ? "a resource's name" : "a job's name");
             values.push_back({field, name});
         } else if (field == "RATE" && crews) {
-            const std::optional<double> rate = data::ParseNumber(text);
-            if (!rate || *rate < 0)
+            // An amount, read as the task editor reads the rate it takes from here.
+            const std::optional<Currency> rate = data::ParseAmount(text);
+            if (!rate || *rate < Currency())
                 refusal = "Enter resource hourly rate";
-            else if (refusal = data::NumberRefusal(text, *rate, "The resource's hourly rate"); refusal.empty())
-                values.push_back({field, {}, *rate});
+            else if (refusal = data::NumberRefusal(text, rate->ToDouble(), "The resource's hourly rate");
+                     refusal.empty())
+                values.push_back({field, {}, rate->ToDouble()});
         }
         // Said in the status bar, never in a box: the user types on, and
         // the next key would answer the box.

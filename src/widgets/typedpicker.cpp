@@ -3,14 +3,18 @@
 #include "controls/base/fcaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/edits/fcentrybeep.h"
+#include "controls/edits/fconeline.h"
 #include "data/datetimetext.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -137,6 +141,15 @@ void TypedPicker::Type(const QString& text, int key)
     typing_ = true;
     line_->setText(shown);
     line_->setCursorPosition(cursor + static_cast<int>(text.size()));
+}
+
+void TypedPicker::TypeClipboard()
+{
+    if (picker_->isReadOnly())
+        return;
+    const QString pasted = controls::OneLineText(QApplication::clipboard()->text());
+    if (!pasted.isEmpty())
+        Type(pasted, 0);
 }
 
 void TypedPicker::StopTyping()
@@ -350,6 +363,19 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         ShowHeld();
         return false;
     }
+    // The spin box's menu is its text field's, shown as it is polished: its
+    // Paste went straight into the text, as Ctrl+V did.
+    if (watched == line_ && line_ && event->type() == QEvent::ChildPolished) {
+        if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child())) {
+            for (QAction* paste : menu->actions()) {
+                if (paste->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste"))
+                    continue;
+                paste->disconnect(line_);
+                connect(paste, &QAction::triggered, this, [this] { TypeClipboard(); });
+            }
+        }
+        return false;
+    }
     if (watched != picker_ || !line_ || picker_->isReadOnly())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Hide && !event->spontaneous()) {
@@ -388,6 +414,13 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         // the text typed next is put back at once.
         if (key->matches(QKeySequence::SelectAll)) {
             line_->selectAll();
+            return true;
+        }
+        // A pasted text is typed, as one line: the spin box took it section
+        // by section ("1/5/2027" over 12/24/2026 became 1/24/2027, and
+        // "2/31/2027" 2/28/2027) without a word.
+        if (key->matches(QKeySequence::Paste)) {
+            TypeClipboard();
             return true;
         }
         switch (key->key()) {

@@ -17,8 +17,9 @@
 // typed over the one section that the Tab or a click selected are that
 // section's new value, unless they read alone as a whole date or time: then
 // they are the value, and the next Tab leaves the picker as it leaves a
-// text field. The picker shows its value in the locale's short date or short
-// time form, the form the user types it back in.
+// text field. A text pasted with Ctrl+V (or Shift+Insert, or the Paste of
+// the field's menu) is typed as one line and read as the keys are. The picker shows its value in the locale's
+// short date or short time form, the form the user types it back in.
 //
 //   widgets::TypedPicker::Watch(ui->TaskStartTime, [this] { Run(&TaskEditor::TaskStartTimeChange); });
 
@@ -73,6 +74,8 @@ protected:
 private:
     TypedPicker(QDateTimeEdit* picker, std::function<void()> changed);
     void Type(const QString& text, int key);
+    // The clipboard's text typed as one line.
+    void TypeClipboard();
     void Finish();
     void Refuse(const std::string& why, const QString& typed);
     void ShowHeld();

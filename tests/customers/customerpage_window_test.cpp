@@ -302,6 +302,26 @@ TEST_F(CustomerPageTest, ShowsTheCustomerAndWritesAnEditBack)
     EXPECT_EQ(page->Logic().FieldText("POSTAL"), "K1A");
 }
 
+// A State typed to its field's last letter in capitals: "ß" has no one
+// capital, and its "SS" pushed the text past the field's room, which the
+// edit took back from wherever the caret was: "Straßenbahn-Süd" was shown
+// and stored as "STRASENBAHN-SÜS". Kept as "ß", the fifteen keys are the
+// fifteen letters shown and stored.
+TEST_F(CustomerPageTest, AnUpperCaseFieldTypedToItsEndStoresEveryKey)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    QLineEdit* state = page->Edit("DBEdit9");
+    ASSERT_EQ(state->maxLength(), 15);
+    QTest::mouseClick(state, Qt::LeftButton, {}, state->rect().center());
+    QTest::keyClick(state, Qt::Key_A, Qt::ControlModifier);
+    Type(state, QStringLiteral("Straßenbahn-Süd"));
+    QTest::keyClick(state, Qt::Key_Tab);
+    const std::string shown = QStringLiteral("STRAßENBAHN-SÜD").toStdString();
+    EXPECT_EQ(state->text().toStdString(), shown);
+    EXPECT_EQ(Stored("STATE"), shown);
+}
+
 // An address longer than its field shows from its start when its customer
 // comes up, as a user reads it ("diane.hale@..."), not its end
 // ("...example.com") as the caret at the end of a new text would show it.
@@ -372,6 +392,11 @@ TEST_F(CustomerPageTest, PastedLinesBecomeOneLineAndWhatHasNoRoomIsRefusedAloud)
         // 42 characters as one line, for a field of 40: what the field held stays.
         {"DBEdit7", "ADDR2", QStringLiteral("14 Orchard Rd\nFlat 2\nKingston\nNY 12401\nUSA"), {},
          "Unit 4 Rear Barn Gate 2 East", 1},
+        // Letters copied as a base and its marks: the 40 letters of a field
+        // of 40, not 45 characters refused, nor marks the table cannot hold.
+        {"DBEdit8", "CITY",
+         QStringLiteral("Gro\u00dfwu\u0308stenfelde u\u0308ber Lu\u0308beck, Scho\u0308nbo\u0308cken"),
+         {}, QStringLiteral("Großwüstenfelde über Lübeck, Schönböcken").toStdString(), 0},
         // 62 keys for a field of 50: each of the last 12 beeps.
         {"DBEdit14", "EMAIL2", {}, fifty + QStringLiteral(".example.org"), fifty.toStdString(), 12},
     };

@@ -107,9 +107,12 @@ TEST(ImportQBRate, ShownAndReadInTheLocalesForm)
     EXPECT_EQ(RateFromText(" 12,5 ")->Raw(), 125000);
     EXPECT_EQ(RateFromText("1.250,5")->Raw(), 12505000);  // the group separator is the locale's too
     // Typed with a point, as the rate is written elsewhere: read as typed,
-    // unless the desk's own form reads it (a group of three).
+    // as the task editor reads it; a lone group is no group there either.
     EXPECT_EQ(RateFromText("12.5")->Raw(), 125000);
-    EXPECT_EQ(RateFromText("1.250")->Raw(), 12500000);
+    EXPECT_EQ(RateFromText("1.250")->Raw(), 12500);
+    EXPECT_EQ(RateFromText("1.234")->Raw(), 12340);
+    EXPECT_EQ(RateFromText("1.234.567,5")->Raw(), 12345675000);
+    EXPECT_FALSE(RateFromText("1,250"));  // a thousand or one and a quarter: refused, not guessed
     EXPECT_FALSE(RateFromText("12.5,5"));
     tw::locale::PinLocale("en_US");
     struct Case {
@@ -119,7 +122,8 @@ TEST(ImportQBRate, ShownAndReadInTheLocalesForm)
     const Case cases[] = {
         {"12.5", 125000},   {"12", 120000},        {"0.1234", 1234},    {"0.12345", std::nullopt},
         {"", std::nullopt}, {"abc", std::nullopt}, {"-3", -30000},      {"1,250.5", 12505000},
-        {"12,5", 125000},   {"1,250", 12500000},   {"12,3456", 123456}, {"12 5", std::nullopt}};
+        {"12,5", 125000},   {"1,250", std::nullopt}, {"12,3456", 123456}, {"12 5", std::nullopt},
+        {"1e3", std::nullopt}, {"1,234,567.5", 12345675000}, {".5", 5000}};
     for (const Case& c : cases) {
         const std::optional<Currency> r = RateFromText(c.text);
         EXPECT_EQ(r ? std::optional<std::int64_t>(r->Raw()) : std::nullopt, c.raw) << c.text;

@@ -496,6 +496,9 @@ TEST_F(QueryPageLogicTest, TypedRowsAreCheckedBeforeTheyAreWritten)
          42.5},
         {{{"DESC", "   "}, {"RATE", "30"}}, false, "Enter resource description", "Hall Painters", 42.5},
         {{{"RATE", " 30 "}}, true, "", "Hall Painters", 30},
+        // Read as the task editor reads the rate it is given from here: a
+        // fifth decimal would be rounded away there unseen.
+        {{{"RATE", "30.12345"}}, false, "Enter resource hourly rate", "Hall Painters", 30},
         // A letter the tables cannot hold, refused before the rename is written.
         {{{"DESC", "Łukasz Roofing"}, {"RATE", "35"}},
          false,

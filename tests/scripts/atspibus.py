@@ -47,7 +47,7 @@ def start_display(who):
 # run in three). A Polish keyboard holds them all (on AltGr), so they are
 # typed as ordinary keys and the keymap never changes during a run.
 LETTERS = {"ą": "aogonek", "ć": "cacute", "ę": "eogonek", "ł": "lstroke", "ń": "nacute", "ó": "oacute",
-           "ś": "sacute", "ź": "zacute", "ż": "zabovedot", "Ł": "Lstroke", "Ę": "Eogonek"}
+           "ś": "sacute", "ź": "zacute", "ż": "zabovedot", "Ł": "Lstroke", "Ę": "Eogonek", "ß": "ssharp"}
 
 
 def hold_letters(display, who):

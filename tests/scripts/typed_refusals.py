@@ -11,6 +11,8 @@ python3-dbfread:
     neither turn the page nor add a customer: the refused name has the keys.
     Nothing of it is stored until the name is mended; mended, the customer
     is stored whole.
+    Its State, which takes capitals, typed to the field's last letter as
+    "Straßenbahn-Sud", is stored as the fifteen letters "STRAßENBAHN-SUD".
   - Add / Edit / Query: + under Jobs for one customer, "Łukasz yard",
     Return (refused, no box); a click on another customer, + under Jobs,
     "Yard lights", Return: the second customer's new job holds the name,
@@ -193,8 +195,20 @@ def customer_details():
     wait_records("Customer details: the mended customer", "customers.dbf", fields,
                  sorted(before + [("Labedzki", "Anna Maria", "Site office")]))
     no_box("Customer details, mended")
+    # Its State typed to the field's last letter, which takes capitals: "ß"
+    # has no one capital, and its "SS" pushed a letter typed out of the
+    # field ("STRASENBAHN-SUS" was stored for "Straßenbahn-Sud").
+    state = find("State", lambda n: n.get_role() == Atspi.Role.TEXT and n.get_name() == "State")
+    click(state)
+    xdo("key", "ctrl+a")
+    typed("Straßenbahn-Sud")
+    xdo("key", "Tab")
+    wait_records("Customer details: the State typed to its end", "customers.dbf", ("LAST", "STATE"),
+                 sorted([r for r in records("customers.dbf", "LAST", "STATE") if r[0] != "Labedzki"]
+                        + [("Labedzki", "STRAßENBAHN-SUD")]))
+    no_box("Customer details, State")
     print(f"Customer details: fields shown after the refusal {shown}; {len(before)} customers kept, "
-          "the mended one stored whole")
+          "the mended one stored whole, its State as typed")
 
 
 def jobs_of_two_customers():

@@ -102,6 +102,9 @@ TEST(LengthRules, ValidationRefusesWithTheTextTheUserSees)
         {"one", "10", "Paint", "Enter task length"},     {"1", "-5", "Paint", "Enter task hourly rate"},
         {"1", "ten", "Paint", "Enter task hourly rate"}, {"1", "", "Paint", "Enter task hourly rate"},
         {"1", "10", "   ", "Enter task description"}, {"1", "1,000", "Paint", "Enter task hourly rate"},
+        // Read as Import from QuickBooks reads its rate: a fifth decimal is
+        // not rounded away unseen, an exponent is no form the desk shows.
+        {"1", "0.12345", "Paint", "Enter task hourly rate"}, {"1", "1e3", "Paint", "Enter task hourly rate"},
     };
     for (const auto& row : rows) {
         const Validation v = ValidateTaskInput(row.length, row.rate, row.description);

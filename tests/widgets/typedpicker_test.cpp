@@ -98,8 +98,11 @@ TEST_F(TypedPickerTest, ATypedDateIsReadInTheShortDateOrder)
 
 // A picker watched shows dates and times as the locale writes them, whatever
 // form its window was designed with, and reads them back typed in that form
-// key by key over the whole text; a date that does not exist is refused as a
-// whole with a beep and a word, never moved to a day that does.
+// key by key over the whole text, or pasted there (Ctrl+V or the field's
+// menu); a date that does
+// not exist is refused as a whole with a beep and a word, never moved to a
+// day that does. A pasted date was the spin box's alone, dropped without a
+// word or taken in part.
 TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
 {
     tw::testing::CountedBeeps beeps;
@@ -110,6 +113,7 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         const char* Typed;
         const char* After;  // the text shown after Tab
         bool Beep;
+        tw::testing::Entry Entry = tw::testing::Entry::Typed;
     } cases[] = {
         {"en_US", false, "12/24/2026", "1/5/2027", "1/5/2027", false},
         {"en_US", false, "12/24/2026", "2/31/2027", "2/31/2027", true},
@@ -121,9 +125,20 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         {"de_DE", false, "24.12.2026", "1/5/2027", "01.05.2027", false},
         {"de_DE", true, "16:30", "7:15", "07:15", false},
         {"de_DE", true, "16:30", "19:05", "19:05", false},
+        {"en_US", false, "12/24/2026", "1/5/2027", "1/5/2027", false, tw::testing::Entry::Pasted},
+        {"en_US", false, "12/24/2026", "2/31/2027", "2/31/2027", true, tw::testing::Entry::Pasted},
+        {"en_US", true, "4:30 PM", "7:15 am", "7:15 AM", false, tw::testing::Entry::Pasted},
+        {"de_DE", false, "24.12.2026", "5.1.2027", "05.01.2027", false, tw::testing::Entry::Pasted},
+        {"de_DE", false, "24.12.2026", "31.2.2027", "31.2.2027", true, tw::testing::Entry::Pasted},
+        {"de_DE", true, "16:30", "7:15", "07:15", false, tw::testing::Entry::Pasted},
+        {"en_US", false, "12/24/2026", "1/5/2027", "1/5/2027", false, tw::testing::Entry::Menu},
+        {"de_DE", false, "24.12.2026", "31.2.2027", "31.2.2027", true, tw::testing::Entry::Menu},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed
+                     + (c.Entry == tw::testing::Entry::Pasted ? " pasted"
+                        : c.Entry == tw::testing::Entry::Menu ? " pasted by the menu"
+                                                               : ""));
         locale::PinLocale(c.Locale);
         QWidget window;
         auto* date = new QDateEdit(&window);
@@ -145,7 +160,7 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         QLineEdit* line = picker->findChild<QLineEdit*>();
         EXPECT_EQ(line->text().toStdString(), c.Before);
         beeps.count = 0;
-        tw::testing::RetypePicker(picker, c.Typed);
+        tw::testing::RetypePicker(picker, c.Typed, c.Entry);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_NE(QApplication::focusWidget(), picker);
         EXPECT_EQ(line->text().toStdString(), c.After);

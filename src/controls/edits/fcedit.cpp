@@ -4,6 +4,7 @@
 #include "controls/edits/fconeline.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
+#include "platform/db/dbf_format.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -164,13 +165,27 @@ void TFcCustomEdit::SetAlignment(TAlignment value)
 
 namespace {
 
+// The text in one letter case, letter for letter: a letter whose other case
+// is no single letter the tables hold keeps its own ("ß" would be "SS", a
+// letter more than was typed; "µ" the Greek "Μ", which no table can store).
+QString InOneCase(const QString& text, TEditCharCase charCase)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const QChar other = charCase == ecUpperCase ? c.toUpper() : c.toLower();
+        if (other != c && db::CharactersWithoutAnsiCode(QString(other).toStdString()).empty())
+            c = other;
+    }
+    return out;
+}
+
 // Puts the edit's text into one letter case whenever it changes.
 class CharCaseValidator : public QValidator {
 public:
     CharCaseValidator(TEditCharCase charCase, QObject* parent) : QValidator(parent), charCase_(charCase) {}
     State validate(QString& input, int&) const override
     {
-        input = charCase_ == ecUpperCase ? input.toUpper() : input.toLower();
+        input = InOneCase(input, charCase_);
         return Acceptable;
     }
 
@@ -191,7 +206,7 @@ void TFcCustomEdit::SetCharCase(TEditCharCase value)
         return;
     }
     setValidator(new CharCaseValidator(value, this));
-    const QString converted = value == ecUpperCase ? text().toUpper() : text().toLower();
+    const QString converted = InOneCase(text(), value);
     if (converted != text()) {
         const int cursor = cursorPosition();
         setText(converted);

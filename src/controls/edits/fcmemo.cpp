@@ -372,6 +372,16 @@ TFcMemo::TFcMemo(QWidget* parent) : TFcMultiLineEdit(parent) {}
 
 TFcMemo::~TFcMemo() = default;
 
+void TFcMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    insertPlainText(source->text().normalized(QString::NormalizationForm_C));
+    ensureCursorVisible();
+}
+
 // --- TFcRichEdit -----------------------------------------------------------
 
 TFcRichEdit::TFcRichEdit(QWidget* parent) : TFcMultiLineEdit(parent)

@@ -90,6 +90,11 @@ class TFcMemo : public TFcMultiLineEdit<QPlainTextEdit> {
 public:
     explicit TFcMemo(QWidget* parent = nullptr);
     ~TFcMemo() override;
+
+protected:
+    // A pasted or dropped text comes in with its letters composed (NFC), as
+    // the tables keep them: a letter copied as a base and its marks is one.
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 class TFcRichEdit : public TFcMultiLineEdit<QTextEdit> {

@@ -22,8 +22,12 @@
 
 namespace tw::controls {
 
-QString OneLineText(const QString& text)
+QString OneLineText(const QString& pasted)
 {
+    // Letters copied as a base and its marks ("u" and U+0308) are the
+    // letters the tables keep ("ü"): the marks alone have no place there,
+    // and each took a character of the field's room.
+    const QString text = pasted.normalized(QString::NormalizationForm_C);
     static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}\\f\\v]"));
     if (!text.contains(breaks))
         return text;

@@ -26,7 +26,8 @@ class QWidget;
 namespace tw::controls {
 
 // A text of several lines as one line: each line break, with the blanks
-// around it, becomes one blank; breaks at either end go.
+// around it, becomes one blank; breaks at either end go. Its letters come
+// composed (NFC): a letter copied as a base and its marks is one letter.
 QString OneLineText(const QString& text);
 
 // Puts text in place of the edit's selection as one line, or refuses it with

@@ -1,7 +1,5 @@
 #include "exchange/importqb/importqblogic.h"
 
-#include <QRegularExpression>
-
 #include "data/services/busyscopes.h"
 #include "data/services/mainstate.h"
 #include <QHash>
@@ -96,42 +94,12 @@ QString RateText(Currency rate)
     return text.replace(u'.', RateLocale().decimalPoint());
 }
 
-namespace {
-
-// An amount in one form: digits, groups of three after each group
-// separator, then the decimal point and at most four decimals.
-std::optional<Currency> AmountInForm(const QString& text, const QString& point, const QString& group)
-{
-    const QRegularExpression form(
-        QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d{1,4}))?$")
-            .arg(QRegularExpression::escape(group), QRegularExpression::escape(point)));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
-        return std::nullopt;
-    QString plain = match.captured(1) + match.captured(2).remove(group);
-    if (plain.isEmpty() || plain == u"-" || plain == u"+")
-        plain += u'0';
-    if (!match.captured(3).isEmpty())
-        plain += u'.' + match.captured(3);
-    return Currency::FromText(S(plain));
-}
-
-}  // namespace
-
 std::optional<Currency> RateFromText(const QString& text)
 {
-    const QString plain = text.trimmed();
-    if (plain.isEmpty())
-        return std::nullopt;
-    // The desk's own form first ("1.250,5" under a decimal comma); then a
-    // rate typed with the other mark as its point ("12.5" on a German desk,
-    // "12,5" on an American one), which the desk's form cannot read.
-    const QLocale loc = RateLocale();
-    const QString point = loc.decimalPoint(), group = loc.groupSeparator();
-    if (const std::optional<Currency> amount = AmountInForm(plain, point, group))
-        return amount;
-    const QString otherPoint = point == u"." ? QStringLiteral(",") : QStringLiteral(".");
-    return AmountInForm(plain, otherPoint, otherPoint == u"." ? QStringLiteral(",") : QStringLiteral("."));
+    // Read as the task editor reads the rate it asks for: the same text is
+    // the same rate in both windows ("1.234" on a German desk was 1234 here
+    // and 1.234 there).
+    return data::ParseAmount(S(text));
 }
 
 QString TextTooLong(db::Field field, const QString& text)

@@ -52,8 +52,9 @@ struct ImportQBLayout {
 // indexWidth: the Index column keeps the width it has.
 ImportQBLayout FormResize(int width, int height, int indexWidth);
 
-// "12.5" in the locale's form with up to four decimals, and back (nothing
-// for a text that is not an amount).
+// "12.5" in the locale's form with up to four decimals, and back as every
+// typed amount is read (data::ParseAmount; nothing for a text that is not
+// an amount).
 QString RateText(Currency rate);
 std::optional<Currency> RateFromText(const QString& text);
 

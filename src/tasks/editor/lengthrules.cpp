@@ -74,7 +74,7 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
         v.Refused = Validation::Field::Length;
         return v;
     }
-    const std::optional<Currency> rate = Currency::FromText(data::DecimalText(rateText));
+    const std::optional<Currency> rate = data::ParseAmount(rateText);
     if (!rate || *rate < Currency()) {
         v.Refusal = "Enter task hourly rate";
         v.Refused = Validation::Field::Rate;

@@ -7,6 +7,7 @@
 
 #include "controls/foundation/fcframecontroller.h"
 #include "platform/hint/hint.h"
+#include "support/typedletters.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -558,6 +559,14 @@ TEST_F(EditBehaviour, PastedLinesComeInAsOneLineOrNotAtAll)
         {"the menu, too long", viaMenu, QStringLiteral("14 Orchard Rd\nFlat 21"), QStringLiteral("kept"), 1},
         {"a drop", viaDrop, QStringLiteral("Gate 2\nEast"), QStringLiteral("Gate 2 East"), 0},
         {"a drop, too long", viaDrop, QStringLiteral("14 Orchard Rd\nFlat 21"), QStringLiteral("kept"), 1},
+        // Letters written as a base and its marks (as some desktops copy
+        // them) come in as the letters the tables keep, and take the room of
+        // those: refused as 24 characters for 20, and a mark alone has no
+        // place in the tables.
+        {"Ctrl+V, letters and their marks apart", viaKeys,
+         QStringLiteral("Zoe\u0308 Mu\u0308ller, Ko\u0308ln Su\u0308d"), QStringLiteral("Zoë Müller, Köln Süd"), 0},
+        {"a drop, letters and their marks apart", viaDrop, QStringLiteral("Cafe\u0301\nMu\u0308ller"),
+         QStringLiteral("Café Müller"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
@@ -567,7 +576,7 @@ TEST_F(EditBehaviour, PastedLinesComeInAsOneLineOrNotAtAll)
             edit->selectAll();
         QApplication::clipboard()->setText(c.pasted);
         c.paste();
-        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(edit->text().toStdString(), c.shown.toStdString());
         EXPECT_EQ(beeps.count, c.beeps);
     }
     // A key typed into a full edit beeps too.
@@ -625,6 +634,49 @@ TEST_F(EditBehaviour, TextTooLongForTheFieldIsRefusedInWords)
     EXPECT_EQ(plain->text().toStdString(), "1");
     EXPECT_EQ(beeps.count, 1);
     EXPECT_EQ(hint::HintText().toStdString(), "") << "no word of a length";
+}
+
+// An edit that keeps one letter case (a State, a postal code) gives each
+// typed letter its other case only where that is one letter the tables hold:
+// "ß" upper-cased is "SS", which made the six keys of "Straße" seven letters,
+// one past the field's room, and "µ" is the Greek "Μ", which no customer
+// could be stored with. Those stay as typed; every other letter changes.
+TEST_F(EditBehaviour, AOneCaseEditChangesALetterOnlyToOneTheTablesHold)
+{
+    TFcEdit* edit = Make(200);
+    edit->setMaxLength(6);
+    edit->setFocus();
+    const struct {
+        const char* name;
+        TEditCharCase charCase;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {"ß has no one upper-case letter", ecUpperCase, QStringLiteral("Straße"), QStringLiteral("STRAßE")},
+        {"µ has none the tables hold", ecUpperCase, QStringLiteral("5 µm"), QStringLiteral("5 µM")},
+        {"the code page's own pairs", ecUpperCase, QStringLiteral("ÿœšéžå"), QStringLiteral("ŸŒŠÉŽÅ")},
+        {"and back", ecLowerCase, QStringLiteral("ŸŒŠÉŽÅ"), QStringLiteral("ÿœšéžå")},
+        {"a full field takes no more", ecUpperCase, QStringLiteral("ßßßßßßß"), QStringLiteral("ßßßßßß")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetCharCase(ecNormal);
+        edit->clear();
+        edit->SetCharCase(c.charCase);
+        tw::testing::TypeLetters(edit, c.typed);
+        EXPECT_EQ(edit->text().toStdString(), c.shown.toStdString());
+    }
+    // Pasted, the same.
+    edit->SetCharCase(ecUpperCase);
+    edit->clear();
+    QApplication::clipboard()->setText(QStringLiteral("Weiße"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text().toStdString(), QStringLiteral("WEIßE").toStdString());
+    // Set from code (a stored text shown), the same too.
+    edit->SetCharCase(ecNormal);
+    edit->setText(QStringLiteral("µßx"));
+    edit->SetCharCase(ecUpperCase);
+    EXPECT_EQ(edit->text().toStdString(), QStringLiteral("µßX").toStdString());
 }
 
 }  // namespace

@@ -219,6 +219,21 @@ TEST_F(MemoTest, ClipboardNoticeTellsSelectionAndClipboardText)
     QApplication::clipboard()->clear();
 }
 
+// Letters copied as a base and their marks come into a memo as the letters
+// the tables keep: pasted, a customer's notes held marks alone, which no
+// table has a place for.
+TEST_F(MemoTest, APastedTextComesInWithItsLettersComposed)
+{
+    auto* m = Make<TFcMemo>();
+    const QString apart = QStringLiteral("Mu\u0308ller\nCafe\u0301 ");
+    const std::string composed = QStringLiteral("Müller\nCafé ").toStdString();
+    m->setFocus();
+    QApplication::clipboard()->setText(apart);
+    QTest::keyClick(m, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m->toPlainText().toStdString(), composed);
+    QApplication::clipboard()->clear();
+}
+
 // The wheel scrolls one line per notch, the system's wheel lines with Ctrl.
 template <typename Edit>
 void WheelCases(Edit* m, int lineHeight)
