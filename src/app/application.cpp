@@ -9,13 +9,6 @@
 
 namespace tw::app {
 
-namespace {
-
-// Kilobytes of the toolkit's picture cache (see the constructor).
-constexpr int kStylePictureCacheKb = 256;
-
-}  // namespace
-
 bool DeliverShowingErrors(const std::function<bool()>& deliver)
 {
     QString text;
@@ -36,12 +29,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // The style keeps the pictures it draws buttons, fields and frames with
-    // in the toolkit's picture cache, one for every size and state drawn,
-    // up to ten megabytes: a run that visits every page kept about half a
-    // megabyte of them resident to its end. A quarter of a megabyte is kept
-    // instead; a picture no longer kept is drawn again at its control's next
-    // paint.
-    QPixmapCache::setCacheLimit(kStylePictureCacheKb);
+    // in the toolkit's picture cache, one for every size and state drawn.
+    // Every picture put there sets the cache's own timer going, which wakes
+    // the program half a minute later to trim it: a program left alone after
+    // a page's paint woke once more for that alone. The cache keeps nothing
+    // instead, so that no paint sets a timer: a control's style pictures are
+    // drawn anew at each of its paints (some tens of microseconds a control,
+    // and none held resident).
+    QPixmapCache::setCacheLimit(0);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

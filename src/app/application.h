@@ -21,7 +21,8 @@ bool DeliverShowingErrors(const std::function<bool()>& deliver);
 // keeps that thread asleep between paints: by Qt's rule an idle pool thread
 // ends after half a minute, a wake-up and a new thread at the next paint
 // (about once a minute for a program at rest). It also keeps the toolkit's
-// picture cache, where the style keeps what it draws controls with, small.
+// picture cache, where the style keeps what it draws controls with, empty:
+// a picture kept there sets a timer that wakes a program at rest.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);

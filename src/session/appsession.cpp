@@ -101,6 +101,11 @@ void AppSession::PrepareLookupsOfAdd()
 {
     try {
         adder_->PrepareLookups();
+        // An add gives a resource without a rate the task's (the task
+        // editor's write to crews.dbf): its journal is readied with the
+        // others, or the first such write of a session grows it.
+        if (!State.ReadOnlyCopy && data_->CrewsTable.active())
+            data_->CrewsTable.prepareJournal();
     } catch (const db::DbError&) {
         // The add meets the same failure and reports it where the user asked
         // for something, not in a box out of nowhere.

@@ -70,8 +70,9 @@ public:
     // user as an "Error" box.
     void RecomputeAllTaskEnds();
     // The look-ups a task's add makes, built ahead (ScheduleAdder::
-    // PrepareLookups) while nobody waits; a table that cannot be read is
-    // left for the add itself to report.
+    // PrepareLookups) while nobody waits, and the journal of crews.dbf
+    // readied for the resource's rate the add may write; a table that
+    // cannot be read is left for the add itself to report.
     void PrepareLookupsOfAdd();
     // The shutdown's last step: the lock record given back if an operation
     // cut short left it held by this copy (never one another copy holds).

@@ -314,7 +314,8 @@ TEST_F(FirstAddTest, EachOfFourAddsInARowStartsWhereTheTaskAddedBeforeEnds)
 // (the chart behind the page was built while the user filled in the task's
 // editor, and the add joins it), it grows no table's journal (readied while
 // the user filled in the editor, even where a large write cut them to a
-// sector), and the tables read back hold every item in
+// sector, crews.dbf's too, which the add writes when it gives its resource
+// the task's rate), and the tables read back hold every item in
 // both copies alike, the new one and the times a made schedule had put right
 // among them.
 TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
@@ -325,6 +326,8 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
         // program folder and the shared schedule folder.
         std::function<void(const std::string&, const std::string&)> between;
         int startPage;
+        // Whether the add gives its resource the task's rate.
+        bool ratesTheResource;
     };
     const auto nothing = [](const std::string&, const std::string&) {};
     // Another workstation renamed two items (their counters raised as its
@@ -361,17 +364,24 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
     // session leaves them: cut to a sector.
     const auto journalsCut = [](const std::string& program, const std::string& schedule) {
         for (const std::string& journal : {program + "/Charts.twr", program + "/Tasks.twr",
-                                           schedule + "/ICharts.twr", schedule + "/ITasks.twr"})
+                                           schedule + "/ICharts.twr", schedule + "/ITasks.twr",
+                                           schedule + "/crews.twr"})
             if (std::filesystem::exists(journal))
                 std::filesystem::resize_file(journal, 512);
     };
+    // Resources without a rate, as a generator leaves them: the first add
+    // gives the current one the task's.
+    const auto noRates = [](const std::string&, const std::string& schedule) {
+        EditEvery(schedule, "crews.dbf", [](db::Table& t, int) { t.fieldByName("RATE").clear(); });
+    };
     const Case cases[] = {
-        {"used before, left on the chart", nothing, TMainScreen::SchedulePage},
-        {"used before, its journals cut to a sector", journalsCut, TMainScreen::SelectPage},
-        {"used before, left on Add / Edit / Query", nothing, TMainScreen::SelectPage},
-        {"after another workstation's edits", editedElsewhere, TMainScreen::SchedulePage},
-        {"first start on a made schedule, on the chart", made, TMainScreen::SchedulePage},
-        {"first start on a made schedule, on Add / Edit / Query", made, TMainScreen::SelectPage},
+        {"used before, left on the chart", nothing, TMainScreen::SchedulePage, false},
+        {"used before, its resources without a rate", noRates, TMainScreen::SelectPage, true},
+        {"used before, its journals cut to a sector", journalsCut, TMainScreen::SelectPage, false},
+        {"used before, left on Add / Edit / Query", nothing, TMainScreen::SelectPage, false},
+        {"after another workstation's edits", editedElsewhere, TMainScreen::SchedulePage, false},
+        {"first start on a made schedule, on the chart", made, TMainScreen::SchedulePage, false},
+        {"first start on a made schedule, on Add / Edit / Query", made, TMainScreen::SelectPage, false},
     };
     locale::PinLocale("en_US");
     for (const Case& c : cases) {
@@ -439,7 +449,8 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
         const auto journalLengths = [&] {
             std::map<std::string, std::uintmax_t> lengths;
             for (const std::string& journal : {program + "/Charts.twr", program + "/Tasks.twr",
-                                               schedule + "/ICharts.twr", schedule + "/ITasks.twr"})
+                                               schedule + "/ICharts.twr", schedule + "/ITasks.twr",
+                                               schedule + "/crews.twr"})
                 lengths[journal] = std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0;
             return lengths;
         };
@@ -468,6 +479,17 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
                 added.insert(key);
         ASSERT_EQ(added.size(), 1u);
         EXPECT_EQ(ReadItems(schedule, "ITasks.dbf").count(*added.begin()), 1u);
+        if (c.ratesTheResource) {
+            db::Table crews;
+            crews.setFolder(schedule);
+            crews.setTableName("crews.dbf");
+            crews.open();
+            int rated = 0;
+            for (crews.first(); !crews.eof(); crews.next())
+                rated += crews.fieldByName("RATE").isNull() ? 0 : 1;
+            crews.close();
+            EXPECT_EQ(rated, 1) << "resources given the task's rate";
+        }
 
         // The chart behind the page holds what the Visualize page's own build shows.
         const std::vector<std::string> behind = testing::ChartRowNames(*chart->RAC());
