@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/dbf_format.h"
@@ -878,13 +880,65 @@ namespace {
 // digits each time cost more than the sort itself.
 struct SortColumn {
     const FieldLayout* field;
-    bool text;                  // compared in place by its bytes
+    bool text;                  // compared in place by its bytes, or by its rank
     std::vector<double> value;  // of a number, a date or a logical
     std::vector<std::uint8_t> has;
-    // Of a text, its first bytes as one number (SortPrefix): most compares
-    // end there, the rest read the bytes after them.
+    // Of a text whose records share few values: the place of its value among
+    // the column's values in the sort's order, texts equal to the sort
+    // sharing one (TextRanks).
+    std::vector<std::uint32_t> rank;
+    // Of any other text, its first bytes as one number (SortPrefix): most
+    // compares end there, the rest read the bytes after them.
     std::vector<std::uint64_t> prefix;
 };
+
+// The ranks of a text field's values in the records of order, by record
+// number; none when most records hold a value of their own. Tasks share most
+// of the texts a sort compares first (a resource's name on all of its tasks,
+// a customer's on each of its jobs), and comparing their bytes at every step
+// of the records' sort, the whole field each time two were equal, was most of
+// the sort: each value is compared here once among the few that differ.
+std::vector<std::uint32_t> TextRanks(const FieldLayout& f, const std::vector<std::uint32_t>& order,
+                                     const std::uint8_t* records, std::size_t rl, std::uint32_t count)
+{
+    const auto width = static_cast<std::size_t>(std::max(f.def.width, 0));
+    // Each value that differs in its bytes once, by the first record that holds it.
+    std::unordered_map<std::string_view, std::uint32_t> firstOf;
+    std::vector<std::uint32_t> holders;      // the first record of each value
+    std::vector<std::uint32_t> value(count);  // each record's value, by record number
+    // Ranked, a column of values of their own would sort them all here and
+    // again no faster in the records' sort.
+    const std::size_t most = order.size() / 4 + 1;
+    for (const std::uint32_t r : order) {
+        const std::string_view bytes(reinterpret_cast<const char*>(&records[r * rl + f.offset]), width);
+        const auto next = static_cast<std::uint32_t>(holders.size());
+        const auto [it, added] = firstOf.try_emplace(bytes, next);
+        if (added) {
+            if (holders.size() == most)
+                return {};
+            holders.push_back(r);
+        }
+        value[r] = it->second;
+    }
+    std::vector<std::uint32_t> byOrder(holders.size());
+    for (std::uint32_t v = 0; v < byOrder.size(); ++v)
+        byOrder[v] = v;
+    const auto compare = [&](std::uint32_t a, std::uint32_t b) {
+        return CompareForSort(f, &records[holders[a] * rl], &records[holders[b] * rl]);
+    };
+    std::sort(byOrder.begin(), byOrder.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+    std::vector<std::uint32_t> rankOf(holders.size());
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < byOrder.size(); ++i) {
+        if (i > 0 && compare(byOrder[i - 1], byOrder[i]) != 0)
+            ++rank;
+        rankOf[byOrder[i]] = rank;
+    }
+    for (const std::uint32_t r : order)
+        value[r] = rankOf[value[r]];
+    return value;
+}
 
 // The same order as comparing the records with CompareForSort field by
 // field, stable.
@@ -897,13 +951,13 @@ void SortRecords(std::vector<std::uint32_t>& order, const std::uint8_t* records,
         count = std::max(count, r + 1);
     std::vector<SortColumn> columns;
     for (const FieldLayout* f : keys) {
-        SortColumn c{f, !SortsByValue(f->def.type), {}, {}, {}};
+        SortColumn c{f, !SortsByValue(f->def.type), {}, {}, {}, {}};
         if (!c.text) {
             c.value.resize(count);
             c.has.resize(count);
             for (const std::uint32_t r : order)
                 c.has[r] = SortValue(*f, &records[r * rl], c.value[r]) ? 1 : 0;
-        } else {
+        } else if (c.rank = TextRanks(*f, order, records, rl, count); c.rank.empty()) {
             c.prefix.resize(count);
             for (const std::uint32_t r : order)
                 c.prefix[r] = SortPrefix(*f, &records[r * rl]);
@@ -911,6 +965,8 @@ void SortRecords(std::vector<std::uint32_t>& order, const std::uint8_t* records,
         columns.push_back(std::move(c));
     }
     const auto compareText = [&](const SortColumn& c, std::uint32_t a, std::uint32_t b) {
+        if (!c.rank.empty())
+            return c.rank[a] == c.rank[b] ? 0 : (c.rank[a] < c.rank[b] ? -1 : 1);
         if (c.prefix[a] != c.prefix[b])
             return c.prefix[a] < c.prefix[b] ? -1 : 1;
         if (c.field->def.width <= kSortPrefixBytes)

@@ -189,7 +189,11 @@ std::size_t MendNameCopies(ScheduleTables& tables, ScheduleSync& sync)
         count = 0;
         std::set<std::int32_t> written;
         count += MendItems(tables.ChartsTable5, copies, false, written);
-        count += MendItems(tables.TasksTable3, copies, true, written);
+        {
+            // Looked at once, as the pull before it did: not kept.
+            const db::ReadingThrough listOnce(tables.TasksTable3);
+            count += MendItems(tables.TasksTable3, copies, true, written);
+        }
         db::Table& jobTable = tables.JobsTable2;
         jobTable.refresh();
         db::Field cid = jobTable.fieldByName("CID"), custName = jobTable.fieldByName("CUSTNAME");

@@ -1376,6 +1376,12 @@ bool ScheduleSync::PullChartUpdates(bool force, RowNumbers rows)
             t_.ITasksTable2.prepareLocateAlongWalk("CHARTSID");
             const RecordCopier back = RecordCopier::TaskList(t_.TasksTable3, t_.ITasksTable2, false);
             bool level = false;
+            // The task list is walked here and by the start's mending of
+            // names, each looking at a record once; the chart never reads
+            // it. Kept, its records would take the list's whole size in
+            // memory the process never touched (58 MB at 50,000 tasks, each
+            // page zeroed by the kernel first) for no later reader.
+            const db::ReadingThrough listOnce(t_.TasksTable3);
             PullByCounter(t_.ITasksTable2, t_.TasksTable3,
                           RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_,
                           RowNumbers::Zeroed, &back, &level);

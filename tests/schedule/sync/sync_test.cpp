@@ -1042,6 +1042,48 @@ TEST_F(TwoWorkstations, AForcedPullOverLevelTablesWritesNothing)
     EXPECT_TRUE(written->empty()) << written->size() << " records rewritten";
 }
 
+// A start's forced pull and its mending of names each look at every record
+// of the task list once, and nothing on the way to the chart reads the list
+// again: the list is read through, not kept (kept, a list of 50,000 tasks
+// took 58 MB of memory the process had never touched, every page of it
+// zeroed by the system first). The chart's working copy, which the chart's
+// build walks next, stays held. The start brings in every task all the same.
+TEST_F(TwoWorkstations, TheStartLooksAtTheTaskListWithoutKeepingIt)
+{
+    constexpr int kTasks = 2000;  // a few megabytes in each table: many runs
+    {
+        db::WriteBatch batch;
+        for (int k = 1; k <= kTasks; ++k)
+            AddOnA({k, "task " + std::to_string(k), 2.0f});
+        batch.commit();
+    }
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+
+    // B starts: its files opened while the reads are counted.
+    b.reset();
+    tw::testing::CountSyncs counting;
+    b = std::make_unique<Workstation>(progB.path(), shared.path());
+    ASSERT_TRUE(b->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::KeptWhereSame));
+    MendNameCopies(b->tables, b->sync);
+
+    const auto readsOf = [&](const db::Table& t) {
+        return counting.Counted().ReadsOf(t.folder() + "/" + t.tableName());
+    };
+    const auto walk = [](db::Table& t) {
+        int records = 0;
+        for (t.first(); !t.eof(); t.next())
+            ++records;
+        return records;
+    };
+    const int list = readsOf(b->TasksTable3), chart = readsOf(b->ChartsTable5);
+    EXPECT_EQ(walk(b->TasksTable3), kTasks);
+    EXPECT_EQ(walk(b->ChartsTable5), kTasks);
+    EXPECT_GE(readsOf(b->TasksTable3) - list, 2) << "the start kept the task list's records";
+    EXPECT_LE(readsOf(b->ChartsTable5) - chart, 1) << "the start let the chart's working copy go";
+    EXPECT_EQ(Items(b->TasksTable3), Items(a->TasksTable3));
+    EXPECT_EQ(Items(b->ChartsTable5), Items(a->ChartsTable5));
+}
+
 // A start's forced pull leaves the working copy what the shared tables hold,
 // so the first add after the start writes and compares its own records only,
 // as an add after a push does. A copy that is not level after it (a record
