@@ -127,12 +127,15 @@ BackupOutcome DatabaseBackup::BackupDatabase(bool atExit)
     attempt([&] { host_.RefreshBackupView(); });
 
     busy.ReleaseFlag();
-    if (!leftovers.empty())
-        ui_.SetStatusText(2, LeftoversRemovedText(leftovers));
     switch (outcome) {
     case BackupOutcome::Completed: Status("Backup completed", ""); break;
     case BackupOutcome::Skipped: Status("Backup skipped", ""); break;
     case BackupOutcome::Failed: Status(kFailedCaption, detail); break;
+    }
+    // After the outcome, which empties the last panel.
+    if (!leftovers.empty()) {
+        ui_.SetStatusText(2, LeftoversRemovedText(leftovers));
+        ui_.RepaintStatus();
     }
     return outcome;
 }
