@@ -15,7 +15,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <map>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tw::controls {
 
@@ -39,17 +45,92 @@ struct SettingsCopy {
     std::optional<QByteArray> stored;  // the stored file as last read or put in place
 };
 
-// The folder of the copies, this process's own; empty when none can be made.
-QString SettingsCopyFolder()
+QByteArray CopyFolderPath(const QString& path)
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tarnwick-settings-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
+    return QFile::encodeName(path);
 }
 
-QString SettingsScratchName()
+// A folder of copies holds the file "held", locked for as long as the
+// process that made the folder lives. Folders of the given name under
+// parent that a process left behind as it died are removed: only folders
+// (never links) of this user, whose lock is free.
+void RemoveLeftCopyFolders(const QString& parent, const QString& name)
+{
+    const QDir dir(parent);
+    const QStringList left =
+        dir.entryList({name + QStringLiteral("??????")},
+                      QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& entry : left) {
+        const QString path = dir.filePath(entry);
+        struct stat folder {};
+        if (::lstat(CopyFolderPath(path).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode)
+            || folder.st_uid != ::getuid())
+            continue;
+        const int held = ::open(CopyFolderPath(path + QStringLiteral("/held")).constData(),
+                                O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (held < 0)
+            continue;
+        struct stat lock {};
+        if (::fstat(held, &lock) == 0 && S_ISREG(lock.st_mode) && lock.st_uid == ::getuid()
+            && ::flock(held, LOCK_EX | LOCK_NB) == 0)
+            QDir(path).removeRecursively();
+        ::close(held);
+    }
+}
+
+// Makes this process's folder of copies under parent (it goes at exit),
+// after removing what crashed runs left there. Made new (never a link
+// followed) and for this user only.
+std::unique_ptr<QTemporaryDir> MakeCopyFolder(const QString& parent, const QString& name)
+{
+    RemoveLeftCopyFolders(parent, name);
+    auto folder = std::make_unique<QTemporaryDir>(parent + u'/' + name + QStringLiteral("XXXXXX"));
+    if (!folder->isValid())
+        return {};
+    // Locked before it takes its name, so that no other process finds the
+    // lock free meanwhile. It stays open (and locked) until the process ends.
+    const QByteArray fresh = CopyFolderPath(folder->path() + QStringLiteral("/held.new"));
+    const int held = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (held >= 0) {
+        if (::flock(held, LOCK_EX) != 0
+            || ::rename(fresh.constData(),
+                        CopyFolderPath(folder->path() + QStringLiteral("/held")).constData())
+                != 0)
+            ::close(held);
+    }
+    return folder;
+}
+
+// The folder of the copies of file: this process's own under the temporary
+// folder or, when none can be made there, hidden beside file. Empty when
+// neither can be made: the file is then never written.
+QString SettingsCopyFolder(const QString& file)
+{
+    // The temporary folder's path is empty when TMPDIR names a folder that
+    // is not there: then not the root folder.
+    static const std::unique_ptr<QTemporaryDir> temporary = QDir::tempPath().isEmpty()
+        ? nullptr
+        : MakeCopyFolder(QDir::tempPath(), QStringLiteral("tarnwick-settings-"));
+    if (temporary)
+        return temporary->path();
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> beside;
+    const QString parent = QFileInfo(file).absolutePath();
+    auto it = beside.find(parent);
+    if (it == beside.end()) {
+        QDir().mkpath(parent);
+        std::unique_ptr<QTemporaryDir> folder = MakeCopyFolder(parent, QStringLiteral(".tarnwick-settings-"));
+        if (!folder)
+            return {};
+        it = beside.emplace(parent, std::move(folder)).first;
+    }
+    return it->second->path();
+}
+
+// A file for one save's check, in the folder of the copy.
+QString SettingsScratchName(const QString& copyFolder)
 {
     static int n = 0;
-    return SettingsCopyFolder() + QStringLiteral("/scratch%1.ini").arg(++n);
+    return copyFolder + QStringLiteral("/scratch%1.ini").arg(++n);
 }
 
 // One copy for each stored file, shared by every store of this process that
@@ -60,7 +141,7 @@ SettingsCopy& CopyOfSettings(const QString& file)
     auto it = copies.find(file);
     if (it == copies.end()) {
         SettingsCopy copy;
-        copy.work = SettingsCopyFolder() + QStringLiteral("/copy%1.ini").arg(copies.size() + 1);
+        copy.work = SettingsCopyFolder(file) + QStringLiteral("/copy%1.ini").arg(copies.size() + 1);
         it = copies.insert(file, copy);
     }
     return *it;
@@ -110,9 +191,9 @@ bool RefreshSettingsCopy(SettingsCopy& copy, const QString& file)
 }
 
 // Whether bytes read as the same keys and values as the store.
-bool ReadsAsSettings(const QByteArray& bytes, QSettings& store)
+bool ReadsAsSettings(const QByteArray& bytes, QSettings& store, const QString& copyFolder)
 {
-    const QString check = SettingsScratchName();
+    const QString check = SettingsScratchName(copyFolder);
     bool same = false;
     try {
         db::ReplaceFileWhole(SettingsPath(check), bytes.toStdString());
@@ -243,8 +324,9 @@ QSettings& TFcRegIniFile::Store()
         }
     }
     fileName_ = QFileInfo(fileName_).absoluteFilePath();
-    if (SettingsCopyFolder().isEmpty()) {
-        // No private folder (no temporary folder to be had): the file itself.
+    if (SettingsCopyFolder(fileName_).isEmpty()) {
+        // No private folder to be had: the file itself is read, and never
+        // written (a change is refused, see UpdateFile).
         store_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
     } else {
         SettingsCopy& copy = CopyOfSettings(fileName_);
@@ -269,6 +351,14 @@ QString TFcRegIniFile::Group(const QString& section) const
 QString TFcRegIniFile::Key(const QString& section, const QString& name) const
 {
     return Group(section) + u'/' + name;
+}
+
+bool TFcRegIniFile::WritesCopy(const QSettings& store)
+{
+    if (store.fileName() != fileName_)
+        return true;
+    refused_ = true;
+    return false;
 }
 
 bool TFcRegIniFile::MayWrite() const
@@ -332,7 +422,9 @@ void TFcRegIniFile::WriteString(const QString& section, const QString& name, con
 {
     if (!MayWrite())
         throw EFcError("The settings key was opened without write access");
-    Store().setValue(Key(section, name), value);
+    QSettings& s = Store();
+    if (WritesCopy(s))
+        s.setValue(Key(section, name), value);
     Changed();
 }
 
@@ -408,7 +500,9 @@ void TFcRegIniFile::EraseSection(const QString& section)
 {
     if (!MayWrite())
         throw EFcError("The settings key was opened without write access");
-    Store().remove(Group(section));
+    QSettings& s = Store();
+    if (WritesCopy(s))
+        s.remove(Group(section));
     Changed();
 }
 
@@ -416,7 +510,9 @@ void TFcRegIniFile::DeleteKey(const QString& section, const QString& name)
 {
     if (!MayWrite())
         throw EFcError("The settings key was opened without write access");
-    Store().remove(Key(section, name));
+    QSettings& s = Store();
+    if (WritesCopy(s))
+        s.remove(Key(section, name));
     Changed();
 }
 
@@ -432,10 +528,13 @@ void TFcRegIniFile::UpdateFile()
         return EFcError(text.toStdString());
     };
     if (s.fileName() == file) {
-        s.sync();
-        if (s.status() != QSettings::NoError)
-            throw failed({});
-        return;
+        // QSettings would write the stored file itself, and a full disk would
+        // leave it cut short: the changes are refused, and the file kept.
+        if (!refused_)
+            return;
+        refused_ = false;
+        throw failed(QStringLiteral("no private folder could be made for its copy, neither in the temporary "
+                                    "folder nor beside it, so the changes were not saved"));
     }
     // Another program may save the same file at once: the lock file beside it
     // (the one QSettings itself takes) keeps the re-read, the merge and the
@@ -463,7 +562,8 @@ void TFcRegIniFile::UpdateFile()
     }
     // The stored file with the store's values laid over it, so that what did
     // not change keeps its bytes.
-    const QString scratch = SettingsScratchName();
+    const QString copyFolder = QFileInfo(copy.work).path();
+    const QString scratch = SettingsScratchName(copyFolder);
     QByteArray bytes;
     bool written = false;
     try {
@@ -491,7 +591,7 @@ void TFcRegIniFile::UpdateFile()
     QFile::remove(scratch);
     // A write the disk cut short is found here: what was written must read
     // as the store's values.
-    if (!written || !ReadsAsSettings(bytes, s))
+    if (!written || !ReadsAsSettings(bytes, s, copyFolder))
         throw failed({});
     if (copy.stored ? *copy.stored != bytes : !bytes.isEmpty()) {
         try {

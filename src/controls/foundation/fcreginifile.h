@@ -6,7 +6,10 @@
 // The values are read and changed in a private copy of the file that this
 // process shares among its stores; only UpdateFile puts the file in place,
 // whole, so a disk that fills part-way leaves the stored file as it was and
-// the save fails instead of cutting the file short. A change not saved by
+// the save fails instead of cutting the file short. The copy lies in a
+// folder of this process's own in the temporary folder or, when none can be
+// made there, hidden beside the file; when neither can be made, the file is
+// read but never written, and a change is refused. A change not saved by
 // UpdateFile is saved when control returns to the event loop, when the
 // properties change and when the store goes; a failure there is told as a
 // settings file that can't be written (ReportSettingsFileOnce).
@@ -136,6 +139,9 @@ private:
     QString Key(const QString& section, const QString& name) const;
     QString Group(const QString& section) const;
     bool MayWrite() const;
+    // Whether a change goes to the private copy; one to the stored file itself
+    // is refused, and UpdateFile says so.
+    bool WritesCopy(const QSettings& store);
     void Reopen();
     void Changed();
     void SaveChanges();
@@ -149,6 +155,7 @@ private:
     QString fileName_;  // the stored file; store_ works on its private copy
     bool reopen_ = true;
     bool changed_ = false;  // changes that no UpdateFile has saved yet
+    bool refused_ = false;  // changes refused for want of a private copy
 };
 
 }  // namespace tw::controls

@@ -20,8 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tw::controls {
 
@@ -448,6 +453,141 @@ TEST_F(Settings, ASaveThatDoesNotFitLeavesTheStoredFileAsItWas)
         EXPECT_TRUE(after.contains("Item7=stored value 7")) << after.toStdString();
     }
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+// Saves a change under a disk that fills, for a test in another process:
+// runs only when started by one (the folder of the copies is chosen once a
+// process, so each case needs a process of its own).
+TEST_F(Settings, SavesUnderAFullDiskForAnotherProcess)
+{
+    const QString path = qEnvironmentVariable("TW_SETTINGS_FULL_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "started only by another test";
+    const bool mayBeSaved = qEnvironmentVariable("TW_SETTINGS_FULL_SAVES") == QStringLiteral("1");
+    TFcRegIniFile store;
+    store.SetPath(path);
+    EXPECT_EQ(store.ReadString(QStringLiteral("History"), QStringLiteral("Item7"), {}),
+              QStringLiteral("stored value 7"));
+    store.WriteString(QStringLiteral("History"), QStringLiteral("Longer"), QString(400, u'x'));
+    {
+        const tw::testing::FileSizeLimit full(QFileInfo(path).size() + 100);
+        try {
+            store.UpdateFile();
+            ADD_FAILURE() << "a save cut short was reported as done";
+        } catch (const EFcError& e) {
+            EXPECT_TRUE(QString::fromLocal8Bit(e.what()).contains(path)) << e.what();
+        }
+    }
+    if (mayBeSaved)
+        EXPECT_NO_THROW(store.UpdateFile());
+}
+
+// No temporary folder to be had: the copies go to a hidden folder beside the
+// settings file, and where none can be made there either the change is
+// refused. A full disk never cuts the stored file short, and folders of
+// copies that crashed runs left behind are removed, and nothing else.
+TEST_F(Settings, WithoutATemporaryFolderASaveStillPutsTheFileInPlaceWhole)
+{
+    enum Temporary { Usable, Gone, AFile };  // what TMPDIR names
+    struct Case {
+        const char* name;
+        Temporary temporaryFolder;
+        bool roomBeside;  // a folder can be made beside the settings file
+    } cases[] = {
+        {"temporary folder usable", Usable, true},
+        {"temporary folder gone", Gone, true},
+        {"temporary folder a file", AFile, true},
+        {"temporary folder a file, no folder can be made beside the file", AFile, false},
+        {"temporary folder gone, no folder can be made beside the file", Gone, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = dir.filePath(QStringLiteral("case%1").arg(++n));
+        QString settingsFolder = root + QStringLiteral("/settings");
+        if (!c.roomBeside) {
+            // A folder whose path leaves room for the file and its lock file
+            // beside it, but not for a folder of copies.
+            while (settingsFolder.size() < 4075)
+                settingsFolder +=
+                    u'/' + QString(std::min<qsizetype>(200, 4074 - settingsFolder.size()), u'd');
+        }
+        ASSERT_TRUE(QDir().mkpath(settingsFolder));
+        const QString temporary = root + QStringLiteral("/tmp");
+        if (c.temporaryFolder == Usable)
+            ASSERT_TRUE(QDir().mkpath(temporary));
+        else if (c.temporaryFolder == AFile)
+            PutSettingsBytes(temporary, "not a folder\n");
+        const QString path = settingsFolder + QStringLiteral("/a.ini");
+        QByteArray before = "[History]\n";
+        for (int i = 0; i < 8; ++i)
+            before += "Item" + QByteArray::number(i) + "=stored value " + QByteArray::number(i) + '\n';
+        PutSettingsBytes(path, before);
+
+        // Where the folders of copies go: what a crashed run left there, a
+        // live program's folder, and a link under such a name.
+        const QString copies = c.temporaryFolder == Usable ? temporary : settingsFolder;
+        const QString prefix = c.temporaryFolder == Usable ? QStringLiteral("tarnwick-settings-")
+                                                           : QStringLiteral(".tarnwick-settings-");
+        const QString crashed = copies + u'/' + prefix + QStringLiteral("Crash1");
+        const QString live = copies + u'/' + prefix + QStringLiteral("Alive1");
+        const QString link = copies + u'/' + prefix + QStringLiteral("Link01");
+        const QString linked = root + QStringLiteral("/linked");
+        int liveLock = -1;
+        if (c.roomBeside) {
+            for (const QString& folder : {crashed, live, linked}) {
+                ASSERT_TRUE(QDir().mkpath(folder));
+                PutSettingsBytes(folder + QStringLiteral("/held"), {});
+                PutSettingsBytes(folder + QStringLiteral("/copy1.ini"), "[Left]\nKey=1\n");
+            }
+            ASSERT_TRUE(QFile::link(linked, link));
+            liveLock =
+                ::open(QFile::encodeName(live + QStringLiteral("/held")).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(liveLock, LOCK_EX | LOCK_NB), 0);
+        }
+
+        QProcess saver;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temporary);
+        env.insert(QStringLiteral("TW_SETTINGS_FULL_FILE"), path);
+        env.insert(QStringLiteral("TW_SETTINGS_FULL_SAVES"),
+                   c.roomBeside ? QStringLiteral("1") : QStringLiteral("0"));
+        saver.setProcessEnvironment(env);
+        saver.setProcessChannelMode(QProcess::ForwardedChannels);
+        saver.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=Settings.SavesUnderAFullDiskForAnotherProcess")});
+        ASSERT_TRUE(saver.waitForStarted(10000)) << "waited for the saving process to start";
+        ASSERT_TRUE(saver.waitForFinished(60000)) << "waited for the saving process to finish";
+        EXPECT_EQ(saver.exitCode(), 0);
+        if (liveLock >= 0)
+            ::close(liveLock);
+
+        const QByteArray after = SettingsBytes(path);
+        if (c.roomBeside) {
+            EXPECT_TRUE(after.startsWith(before)) << after.toStdString();
+            EXPECT_TRUE(after.contains("Longer=" + QByteArray(400, 'x') + '\n')) << after.toStdString();
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(QDir(settingsFolder)
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  c.roomBeside && c.temporaryFolder != Usable ? QStringList(
+                      {QFileInfo(live).fileName(), QFileInfo(link).fileName(), QStringLiteral("a.ini")})
+                                                              : QStringList({QStringLiteral("a.ini")}));
+        if (c.roomBeside) {
+            EXPECT_FALSE(QFileInfo::exists(crashed)) << "a crashed run's folder of copies is left behind";
+            EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("/copy1.ini")))
+                << "a live program's folder was removed";
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_TRUE(QFileInfo::exists(linked + QStringLiteral("/copy1.ini"))) << "a link was followed";
+        }
+        if (c.temporaryFolder == Usable) {
+            EXPECT_EQ(QDir(temporary).entryList({QStringLiteral("*tarnwick*")},
+                                                QDir::AllEntries | QDir::Hidden | QDir::System
+                                                    | QDir::NoDotAndDotDot),
+                      QStringList({QFileInfo(live).fileName(), QFileInfo(link).fileName()}));
+        }
+    }
 }
 
 // A change that no UpdateFile saved reaches the file at the next turn of
