@@ -80,6 +80,7 @@ protected:
         page->SetClock([this] { return clockMs; });
 
         const KitchenJob job = AddKitchenJob();
+        ann = job.Ann;
         fitUnits = job.FitUnits;
         paintWalls = job.PaintWalls;
         clearSite = job.ClearSite;
@@ -142,6 +143,7 @@ protected:
     TVisualizePage* page = nullptr;
     chart::TResourceAllocationChart* rac = nullptr;
     std::int64_t clockMs = 0;
+    std::int32_t ann = 0;
     std::int32_t fitUnits = 0;
     std::int32_t paintWalls = 0;
     std::int32_t clearSite = 0;
@@ -491,6 +493,28 @@ TEST_F(VisualizePageTest, ADraggedBarsHintGivesTheTimesTheTaskGetsAtTheDrop)
                 && dragged.compare(dragged.size() - endTime.size(), endTime.size(), endTime) == 0)
         << dragged << " ends as " << data::DateTimeText(end);
 }
+
+// The hint that names a bar's resources gives each one's hours per week
+// with the desk's decimal mark: Ann works 8:00 to 15:30, 37.5 hours a week,
+// which a German desk writes "37,5".
+class ChartHintOnTheDeskTest : public VisualizePageTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* LocaleName() const override { return GetParam(); }
+};
+
+TEST_P(ChartHintOnTheDeskTest, TheResourcesHoursPerWeekShowTheDesksDecimalMark)
+{
+    UseACalendarPerResource();
+    AddResourceCalendar(90, ann, 8, 0, 15, 30);
+    window.Session().State.HintMode = 3;
+    window.Session().State.HintDetail = true;
+    window.Features().Visualize->BuildChart(true);
+    Mouse(QEvent::MouseMove, At(paintWalls, Day(7, 13, 30)), Qt::NoButton);
+    const std::string hours = std::string(GetParam()) == "de_DE" ? "37,5" : "37.5";
+    EXPECT_EQ(hint::HintText().toStdString(), "Assigned to:\n  Ann;  " + hours + " Hours per week");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, ChartHintOnTheDeskTest, ::testing::Values("en_US", "de_DE"));
 
 // Ann sands the floor from Monday 17:00 for two hours, over the night to
 // Tuesday 9:00, and tiles on Tuesday from 15:00. Her floor bar dragged seven
