@@ -31,8 +31,11 @@ forms):
     that there is none, also when the key comes again); a bar's hint as a
     tool tip; Move right and Lengthen, the new times heard; after a page
     turn the chart still holds the end that was said;
-  - Insert time: opened, its title, status and length heard once; Tab from
-    one section of Start to the next; F1; a day typed and Tab;
+  - Insert time: opened, its title, status and length heard once; a
+    length that is none, typed in the desk's form, and Return: the field's
+    text and the refusal heard once, the keys typed after it in the length
+    and shown in the desk's form; Tab from one section of Start to the next;
+    F1; a day typed and Tab;
   - the task editor from a bar: Up on the start date, a digit typed over it,
     a typed date, Up on the start time and on the date's year (the value
     alone), Ctrl+A (the whole date selected), a date that is none refused in
@@ -742,6 +745,21 @@ def insert_time(program, orca, locale, w):
     judge(locale, "Insert time: opened", said,
           [rf"Insert blank space in schedule {w['dialog']} Push back the tasks of [^|]+", rf"Blank period {w['panel']}",
            rf"Length {w['text']} 1 (?!Enter the length of this task$)[^|]+"])
+    # A length that is none, typed in the desk's form and Return: refused
+    # in words once (the example in the desk's form), the dialog open and the
+    # keys still in Length; a length typed on at once lands there and is
+    # shown in the desk's form when the keys come back to it.
+    mark = re.escape("," if locale == "de_DE" else ".")
+    none = "1,5,5" if locale == "de_DE" else "1.5.5"
+    say_after(orca, "ctrl+a")
+    typed(orca, none)
+    step(orca, locale, "Insert time: a length that is none, Return", ["Return"],
+         [re.escape(none), w["selected"], rf"(Insert blank space in schedule {w['dialog']})?",
+          rf"'{re.escape(none)}' is not a length: enter a number above 0, such as 1{mark}5"])
+    typed(orca, "1,5" if locale == "de_DE" else "1.5")
+    say_after(orca, "Tab")
+    step(orca, locale, "Insert time: back to the length typed after the refusal", ["shift+Tab"],
+         [rf"Length {w['text']} 1{mark}5 {w['selected']}( Enter the length of the block of time to insert)?"])
     start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
     tab_until(orca, locale, "Insert time's Start", lambda said: states(start).contains(State.FOCUSED))
     step(orca, locale, "Insert time: Tab to the next section of Start", ["Tab"],
