@@ -556,6 +556,11 @@ TEST_P(ChartOnTheDeskTest, ANudgePastTheLastTaskDateIsSaidAndTheKeysStayWhereThe
         << window.StatusBar()->Notice().toStdString();
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << "a box the next key would answer: " << box.Text.toStdString();
+    // Space again: refused again, in the same words, said once.
+    QTest::keyClick(right, Qt::Key_Space);
+    EXPECT_EQ(window.StatusText(2).toStdString(), refusal);
+    EXPECT_EQ(window.StatusBar()->Notice().count(QString::fromStdString(refusal)), 1)
+        << window.StatusBar()->Notice().toStdString();
     page->MicroAdjustTimer();
     EXPECT_NEAR(Working(last, "SD"), start, 1e-6);
     EXPECT_NEAR(Shared(last, "SD"), start, 1e-6);
