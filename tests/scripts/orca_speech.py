@@ -31,12 +31,18 @@ forms):
     that there is none, also when the key comes again); a bar's hint as a
     tool tip; Move right and Lengthen, the new times heard; after a page
     turn the chart still holds the end that was said;
-  - Insert time: opened, its title, status and length heard once; Tab from
-    one section of Start to the next; F1; a day typed and Tab;
+  - Insert time: opened, its title, status and length heard once; a
+    length that is none, typed in the desk's form, and Return: the field's
+    text and the refusal heard once, the keys typed after it in the length
+    and shown in the desk's form; Tab from one section of Start to the next;
+    F1; a day typed and Tab;
   - the task editor from a bar: Up on the start date, a digit typed over it,
     a typed date, Up on the start time and on the date's year (the value
     alone), Ctrl+A (the whole date selected), a date that is none refused in
-    words; Escape, the bar once;
+    words; Escape, the bar once; the task moved by it to the day before the
+    last date a task can take and nudged by Move right past that date:
+    refused in words, once at each press, the keys on Move right, and Up
+    on the chart going on from the task;
   - Work calendar: a refused time said in words, without a box;
   - Add / Edit / Query: the Customers grid and Down, Down again at the last
     customer (the customer heard again), Ctrl+N in the Jobs grid
@@ -742,6 +748,21 @@ def insert_time(program, orca, locale, w):
     judge(locale, "Insert time: opened", said,
           [rf"Insert blank space in schedule {w['dialog']} Push back the tasks of [^|]+", rf"Blank period {w['panel']}",
            rf"Length {w['text']} 1 (?!Enter the length of this task$)[^|]+"])
+    # A length that is none, typed in the desk's form and Return: refused
+    # in words once (the example in the desk's form), the dialog open and the
+    # keys still in Length; a length typed on at once lands there and is
+    # shown in the desk's form when the keys come back to it.
+    mark = re.escape("," if locale == "de_DE" else ".")
+    none = "1,5,5" if locale == "de_DE" else "1.5.5"
+    say_after(orca, "ctrl+a")
+    typed(orca, none)
+    step(orca, locale, "Insert time: a length that is none, Return", ["Return"],
+         [re.escape(none), w["selected"], rf"(Insert blank space in schedule {w['dialog']})?",
+          rf"'{re.escape(none)}' is not a length: enter a number above 0, such as 1{mark}5"])
+    typed(orca, "1,5" if locale == "de_DE" else "1.5")
+    say_after(orca, "Tab")
+    step(orca, locale, "Insert time: back to the length typed after the refusal", ["shift+Tab"],
+         [rf"Length {w['text']} 1{mark}5 {w['selected']}( Enter the length of the block of time to insert)?"])
     start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
     tab_until(orca, locale, "Insert time's Start", lambda said: states(start).contains(State.FOCUSED))
     step(orca, locale, "Insert time: Tab to the next section of Start", ["Tab"],
@@ -834,6 +855,38 @@ def task_editor(program, orca, locale, w):
         rf"(Resource allocation chart {w['tree']})?", re.escape(the_bar)])
     back_to_main(program, orca)
     trace("editor closed")
+    # The task moved by its editor to the day before the last date a task
+    # can take and nudged by Move right until its end would pass that date:
+    # refused in words, heard once, and again at the next press; the keys
+    # stay on Move right, and the chart's arrows go on from the task.
+    say_after(orca, "Return", until=program.dialog)
+    dialog = program.dialog()
+    start = find(dialog, lambda n: n.get_role() == Atspi.Role.SPIN_BUTTON and "start" in n.get_name().lower())
+    tab_until(orca, locale, "the task's start date", lambda said: states(start).contains(State.FOCUSED))
+    say_after(orca, "ctrl+a")
+    typed(orca, "12/30/2099" if locale == "en_US" else "30.12.2099")
+    say_after(orca, "Tab")
+    say_after(orca, "ctrl+a")
+    typed(orca, "4:00 PM" if locale == "en_US" else "16:00")
+    tab_to(orca, w, "Done")
+    said = say_after(orca, "space", until=lambda: program.dialog() is None)
+    trace("Done", said)
+    tab_to(orca, w, "Move right")
+    last = "12/31/2099" if locale == "en_US" else "31.12.2099"
+    refusal = rf"The task would end after {re.escape(last)}, the last date a task can take"
+    # Each step before it says the task's new times (the crew's working day
+    # ends somewhere after 4 PM).
+    for _ in range(40):
+        said = say_after(orca, "space")
+        if not said or not re.fullmatch(r"12/3\S+ .+ to 12/31/2099 [^|]+|3\S+12\.2099 .+ to 31\.12\.2099 [^|]+",
+                                         said[0]):
+            break
+    judge(locale, "Visualize: Move right past the last task date", said, [refusal])
+    step(orca, locale, "Visualize: Move right again past the last task date", ["space"], [refusal])
+    tab_until(orca, locale, "the chart", lambda said: any(u.startswith("Resource allocation chart") for u in said),
+              back=True)
+    step(orca, locale, "Visualize: Up on the chart after the refused nudge", ["Up"],
+         [rf"(?!{re.escape(the_bar.split(',')[0])},)[^,|]+, Irwin, Margaret, Re-roof, [^|]+"])
 
 
 @section

@@ -2,11 +2,11 @@
 
 #include "controls/shell/fcshellconsts.h"
 #include "controls/shell/fcshellnamespace.h"
+#include "platform/datetime/localenumbers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -792,7 +792,9 @@ ShellProperties ItemProperties(const QString& path)
     p.location = info.absolutePath();
     if (!info.isDir()) {
         const auto bytes = static_cast<std::uint64_t>(info.size());
-        p.size = ShellString(SFilesizeX_YBytes).arg(FormatByteSize(bytes), QLocale(QLocale::English).toString(static_cast<qulonglong>(bytes)));
+        // The count grouped as the desk groups it, as the rounded size beside it.
+        const QString count = QString::fromStdString(locale::FormatFloat(",0", static_cast<double>(bytes)));
+        p.size = ShellString(SFilesizeX_YBytes).arg(FormatByteSize(bytes), count);
     }
     p.modified = ModifiedText(info.lastModified().toMSecsSinceEpoch());
     // "RHSAC": read-only and hidden are what this file system can say.

@@ -54,4 +54,14 @@ inline void ShowOutcome(UserInterface& ui, const std::string& panel0, const std:
     ui.RepaintStatus();
 }
 
+// Why the user's action was refused, in panel 2, painted at once. The same
+// action refused again is answered again: a text the bar shows already is
+// no change, and a reader heard nothing at the second press.
+inline void SayRefusal(UserInterface& ui, const std::string& why)
+{
+    ui.SetStatusText(2, "");
+    ui.SetStatusText(2, why);
+    ui.RepaintStatus();
+}
+
 }  // namespace tw::data

@@ -151,8 +151,7 @@ void ChartAdjuster::MicroAdjustTimer()
         ctx_.Schedule.BookUnderLock([&] {
             if (!NudgedTimesAreFree(bar)) {
                 PutNudgedTaskBack(bar);
-                ctx_.UI.SetStatusText(2, kResourceConflict);
-                ctx_.UI.RepaintStatus();
+                data::SayRefusal(ctx_.UI, kResourceConflict);
                 return;
             }
             builder_.PushMovedTask(nudgedTask_);

@@ -293,8 +293,7 @@ void ChartBuilder::BuildChart(bool writeBack)
         else
             align();
         if (alignmentRefused_) {
-            ctx_.UI.SetStatusText(2, kResourceConflict);
-            ctx_.UI.RepaintStatus();
+            data::SayRefusal(ctx_.UI, kResourceConflict);
         }
     }
     ctx_.RAC.EndUpdate();
@@ -732,8 +731,7 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
     busy.reset();
     if (refused) {
         // Said once the lock is free, as a refused drag says it.
-        ctx_.UI.SetStatusText(2, kResourceConflict);
-        ctx_.UI.RepaintStatus();
+        data::SayRefusal(ctx_.UI, kResourceConflict);
     }
     return wrote;
 }
@@ -1291,8 +1289,7 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     // the refusal, as on the ones below.
     followerOutOfDates_.clear();
     if (const std::string outside = OutOfTaskDatesText("The task", start, end); !outside.empty()) {
-        ctx_.UI.SetStatusText(2, outside);
-        ctx_.UI.RepaintStatus();
+        data::SayRefusal(ctx_.UI, outside);
         return 0;
     }
     // Checked on the times the record gets (hours kept over a night or a
@@ -1305,9 +1302,8 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
         || !FollowersAreFree(bar, start, end)) {
         // Every gesture that lands here (a drag, a held nudge button, their
         // keys) is refused by the bar going back; the status bar says why.
-        ctx_.UI.SetStatusText(2, followerOutOfDates_.empty() ? std::string(kResourceConflict)
-                                                             : followerOutOfDates_);
-        ctx_.UI.RepaintStatus();
+        data::SayRefusal(ctx_.UI, followerOutOfDates_.empty() ? std::string(kResourceConflict)
+                                                              : followerOutOfDates_);
         return 0;
     }
     LocateBarRecord(ctx_, t, bar);
@@ -1315,8 +1311,7 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     // leave the record as it is and let the caller put the bar back, saying
     // why as the refusal above does.
     if (hours <= 0) {
-        ctx_.UI.SetStatusText(2, kNoWorkingHours);
-        ctx_.UI.RepaintStatus();
+        data::SayRefusal(ctx_.UI, kNoWorkingHours);
         return 0;
     }
     // The row refuses times over another bar of it (an occurrence of the
@@ -1324,8 +1319,7 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     // caller must not take the move as made.
     if (!dates_.SetAllocationTimes(bar, true, start, end)) {
         dates_.SetAllocationTimes(bar, true, ctx_.Chart.DragSavedStart, ctx_.Chart.DragSavedEnd);
-        ctx_.UI.SetStatusText(2, kResourceConflict);
-        ctx_.UI.RepaintStatus();
+        data::SayRefusal(ctx_.UI, kResourceConflict);
         return 0;
     }
     try {

@@ -2,11 +2,11 @@
 #include "data/records/scheduleitemrecord.h"
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
+#include "platform/datetime/localenumbers.h"
 #include "schedule/axislabels.h"
 #include "schedule/visualize/pagesupport.h"
 
@@ -14,17 +14,6 @@ namespace tw::visualize {
 
 using data::ScheduleItemField;
 using data::ScheduleItemRecord;
-
-namespace {
-
-std::string GeneralFloat(double value)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
-}
-
-}  // namespace
 
 std::string ChartHandlers::RACAllocationAutoHint(const TResourceAllocation* bar, TDateTime shownStart,
                                                  TDateTime shownEnd)
@@ -99,7 +88,7 @@ std::string ChartHandlers::RACAllocationAutoHint(const TResourceAllocation* bar,
             }
             const std::string name = data::TrimBlanks(crews.fieldByName("DESC").asString());
             const schedule::WorkCalendar& calendar = ctx_.Time.LoadWorkCalendar(id);
-            hint += "\n  " + name + ";  " + GeneralFloat(calendar.HoursPerWeek()) + " Hours per week";
+            hint += "\n  " + name + ";  " + locale::FloatToStr(calendar.HoursPerWeek()) + " Hours per week";
         };
         resourceLine(crewId, true);
         db::Table& assignments = ctx_.Tables.ICrewsTable2;

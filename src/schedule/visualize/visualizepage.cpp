@@ -415,11 +415,8 @@ void TVisualizePage::ConnectChart()
         controls::RunAfterAnswer(this, [this, text] {
             if (!userInterface_)
                 return;
-            // The same key again at a row's end is answered again: a text
-            // the bar shows already is no change, and nothing was said.
-            userInterface_->SetStatusText(2, std::string());
-            userInterface_->SetStatusText(2, text);
-            userInterface_->RepaintStatus();
+            // The same key again at a row's end is answered again.
+            data::SayRefusal(*userInterface_, text);
         });
     };
     rac->OnCurrentAllocationChange = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar) {

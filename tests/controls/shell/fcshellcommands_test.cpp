@@ -1,4 +1,5 @@
 #include "controls/shell/fcshellcommands.h"
+#include "platform/datetime/localetexts.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -493,6 +494,23 @@ TEST_F(ShellFiles, PropertiesTexts)
     EXPECT_EQ(p.size, "1.50KB (1,536 bytes)");
     EXPECT_FALSE(p.modified.isEmpty());
     EXPECT_TRUE(ItemProperties(P("d")).size.isEmpty());
+}
+
+// Both figures of a file's size are the desk's: a German desk reading
+// "1,50MB (1,572,864 bytes)" took the count for a fraction.
+TEST_F(ShellFiles, APropertiesSizeGroupsItsBytesAsTheDeskDoes)
+{
+    Touch(P("d/photo.jpg"), QByteArray(1572864, 'x'));
+    const struct {
+        const char* locale;
+        const char* size;
+    } desks[] = {{"en_US", "1.50MB (1,572,864 bytes)"}, {"de_DE", "1,50MB (1.572.864 bytes)"}};
+    for (const auto& desk : desks) {
+        SCOPED_TRACE(desk.locale);
+        locale::PinLocale(desk.locale);
+        EXPECT_EQ(ItemProperties(P("d/photo.jpg")).size.toStdString(), desk.size);
+    }
+    locale::PinLocale("");
 }
 
 TEST(ShellCommands, CopiedFilesText)

@@ -157,6 +157,71 @@ TEST_F(NudgeTest, MovingIntoAnotherTaskOfTheResourceIsUndoneAndWritesNothing)
     EXPECT_EQ(ui.Status[2], "Resource conflict");
 }
 
+// What a reader hears of panel 2 since the history's entry `from`: the bar
+// tells of a text only when it differs from the one it shows.
+std::vector<std::string> HeardOfPanel2(const data::RecordingUserInterface& ui, std::size_t from, std::string shown)
+{
+    std::vector<std::string> heard;
+    for (std::size_t i = from; i < ui.StatusHistory.size(); ++i) {
+        const auto& [panel, text] = ui.StatusHistory[i];
+        if (panel != 2 || text == shown)
+            continue;
+        shown = text;
+        if (!text.empty())
+            heard.push_back(text);
+    }
+    return heard;
+}
+
+// A held button stopped by a refusal and pressed again is refused again in
+// the same words, and heard again: the bar showing them already, the second
+// press was heard as nothing, as if the key was lost.
+struct RefusedAgainCase {
+    const char* name;
+    void (ChartAdjuster::*press)();
+    std::string refusal;
+};
+void PrintTo(const RefusedAgainCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedAgainTest : public NudgeTest, public ::testing::WithParamInterface<RefusedAgainCase> {};
+
+TEST_P(RefusedAgainTest, ARefusedStepPressedAgainIsSaidAgain)
+{
+    const RefusedAgainCase& c = GetParam();
+    if (c.refusal == "Resource conflict") {
+        for (int i = 0; i < 4; ++i)
+            adjuster.IncreScheduleClick();  // up to Sand at noon
+    } else if (c.refusal == "No working hours in that time") {
+        schedule::CalendarRecord none;
+        none.MONDAY = none.TUESDAY = none.WEDNESDAY = none.THURSDAY = none.FRIDAY = false;
+        calendar = none;
+    } else {
+        const TDateTime lastEvening = EncodeDate(2099, 12, 31) + EncodeTime(22, 0, 0, 0);
+        builder.SaveAndClearAllocations(false);
+        LayTask(1, lastEvening, lastEvening + EncodeTime(1, 45, 0, 0), 1.75);  // to 23:45, the last end there is
+        builder.BuildChart(false);
+        chart.SelectedBar = BarOf(1);
+    }
+    (adjuster.*c.press)();
+    ASSERT_EQ(ui.Status[2], c.refusal);
+    const std::size_t from = ui.StatusHistory.size();
+    (adjuster.*c.press)();
+    EXPECT_EQ(ui.Status[2], c.refusal);
+    EXPECT_EQ(HeardOfPanel2(ui, from, c.refusal), std::vector<std::string>{c.refusal});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedAgainTest,
+    ::testing::Values(RefusedAgainCase{"IntoTheNextTask", &ChartAdjuster::IncreScheduleClick, "Resource conflict"},
+                      RefusedAgainCase{"IntoTimeWithoutWorkingHours", &ChartAdjuster::IncreScheduleClick,
+                                       "No working hours in that time"},
+                      RefusedAgainCase{"PastTheLastTaskDate", &ChartAdjuster::MoveTaskRightClick,
+                                       "The task would end after 12/31/2099, the last date a task can take"}),
+    [](const ::testing::TestParamInfo<RefusedAgainCase>& info) { return std::string(info.param.name); });
+
 TEST_F(NudgeTest, StretchingIntoTimeWithoutWorkingHoursPutsTheBarBackAndKeepsTheRecord)
 {
     // No working hours lie between the new ends: the task would be written

@@ -81,6 +81,7 @@ protected:
         page->SetClock([this] { return clockMs; });
 
         const KitchenJob job = AddKitchenJob();
+        ann = job.Ann;
         fitUnits = job.FitUnits;
         paintWalls = job.PaintWalls;
         clearSite = job.ClearSite;
@@ -143,6 +144,7 @@ protected:
     TVisualizePage* page = nullptr;
     chart::TResourceAllocationChart* rac = nullptr;
     std::int64_t clockMs = 0;
+    std::int32_t ann = 0;
     std::int32_t fitUnits = 0;
     std::int32_t paintWalls = 0;
     std::int32_t clearSite = 0;
@@ -537,6 +539,86 @@ TEST_F(VisualizePageTest, ADraggedBarsHintGivesTheTimesTheTaskGetsAtTheDrop)
     EXPECT_TRUE(dragged.size() > endTime.size()
                 && dragged.compare(dragged.size() - endTime.size(), endTime.size(), endTime) == 0)
         << dragged << " ends as " << data::DateTimeText(end);
+}
+
+// The hint that names a bar's resources gives each one's hours per week
+// with the desk's decimal mark: Ann works 8:00 to 15:30, 37.5 hours a week,
+// which a German desk writes "37,5".
+class ChartOnTheDeskTest : public VisualizePageTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* LocaleName() const override { return GetParam(); }
+};
+
+TEST_P(ChartOnTheDeskTest, TheResourcesHoursPerWeekShowTheDesksDecimalMark)
+{
+    UseACalendarPerResource();
+    AddResourceCalendar(90, ann, 8, 0, 15, 30);
+    window.Session().State.HintMode = 3;
+    window.Session().State.HintDetail = true;
+    window.Features().Visualize->BuildChart(true);
+    Mouse(QEvent::MouseMove, At(paintWalls, Day(7, 13, 30)), Qt::NoButton);
+    const std::string hours = std::string(GetParam()) == "de_DE" ? "37,5" : "37.5";
+    EXPECT_EQ(hint::HintText().toStdString(), "Assigned to:\n  Ann;  " + hours + " Hours per week");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, ChartOnTheDeskTest, ::testing::Values("en_US", "de_DE"));
+
+// A keyboard user nudges Ann's last task of the schedule, which ends with her
+// working day on the last date a task can take, past that date: refused in words on the status bar and in
+// its notice, once and without a box; the keys stay on Move right, the
+// chart's keys on the task, and the next arrow on the chart goes on from it.
+TEST_P(ChartOnTheDeskTest, ANudgePastTheLastTaskDateIsSaidAndTheKeysStayWhereTheyWere)
+{
+    UseACalendarPerResource();
+    AddResourceCalendar(91, ann, 8, 0, 17, 0);
+    const TDateTime lastDay = data::LastTaskDate();
+    TDateTime end = 0;
+    const std::int32_t last = examples::AddSampleTask(
+        window, ann, {"Ames", "Kitchen", "Last coat", lastDay + EncodeTime(16, 15, 0, 0), 0.75}, &end);
+    ASSERT_NE(last, 0);
+    ASSERT_LT(end, lastDay + 1);
+    window.Features().Visualize->BuildChart(true);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "waited for the main window to be active";
+    QTest::mouseClick(rac, Qt::LeftButton, {}, At(fitUnits, Day(7, 10, 30)));
+    // Each task has a row of its own: Down to the last coat's.
+    for (int downs = 0; downs < 5 && rac->CurrentAllocation() != BarOf(last); ++downs)
+        QTest::keyClick(rac, Qt::Key_Down);
+    ASSERT_EQ(rac->CurrentAllocation(), BarOf(last)) << "Down reached the last coat";
+    auto* right = Find<controls::TFcRapidFireButton>("MoveTaskRight");
+    for (int tabs = 0; tabs < 30 && QApplication::focusWidget() != right; ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), right) << "Tab reached Move right";
+    const TDateTime start = Working(last, "SD");
+    QTest::keyClick(right, Qt::Key_Space);
+    const std::string refusal = "The task would end after " + locale::DateToStr(lastDay)
+        + ", the last date a task can take";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText(2).toStdString() == refusal; }, 5000))
+        << "waited for the status bar to say " << refusal << "; it says " << window.StatusText(2).toStdString();
+    // What a reader hears of it, once.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusBar()->Notice().contains(QString::fromStdString(refusal)); },
+                                5000))
+        << "waited for the notice to say it; it says " << window.StatusBar()->Notice().toStdString();
+    EXPECT_EQ(window.StatusBar()->Notice().count(QString::fromStdString(refusal)), 1)
+        << window.StatusBar()->Notice().toStdString();
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << "a box the next key would answer: " << box.Text.toStdString();
+    // Space again: refused again, in the same words, said once.
+    QTest::keyClick(right, Qt::Key_Space);
+    EXPECT_EQ(window.StatusText(2).toStdString(), refusal);
+    EXPECT_EQ(window.StatusBar()->Notice().count(QString::fromStdString(refusal)), 1)
+        << window.StatusBar()->Notice().toStdString();
+    page->MicroAdjustTimer();
+    EXPECT_NEAR(Working(last, "SD"), start, 1e-6);
+    EXPECT_NEAR(Shared(last, "SD"), start, 1e-6);
+    EXPECT_EQ(QApplication::focusWidget(), right) << "the keys went to " << QApplication::focusWidget();
+    EXPECT_EQ(rac->CurrentAllocation(), BarOf(last));
+    for (int tabs = 0; tabs < 30 && QApplication::focusWidget() != rac; ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), rac) << "Shift+Tab reached the chart";
+    EXPECT_EQ(rac->CurrentAllocation(), BarOf(last)) << "the chart's keys on the nudged task";
+    QTest::keyClick(rac, Qt::Key_Up);
+    EXPECT_EQ(rac->CurrentAllocation(), BarOf(fitUnits)) << "Up went on from the nudged task";
 }
 
 // Ann sands the floor from Monday 17:00 for two hours, over the night to
