@@ -192,13 +192,11 @@ TEST_F(ComboBehaviour, APastedTextIsTakenAsOneComposedLineOrRefusedWholeInWords)
         const QString said = hint::HintText();
         QTest::keyClick(box, Qt::Key_Tab);
         EXPECT_EQ(box->currentText().toStdString(), c.text.toStdString());
-        if (c.saidNoRoom)
-            EXPECT_EQ(said.toStdString(), QStringLiteral("This field holds at most %1 characters: what does not fit "
-                                                         "was not taken")
-                                              .arg(c.maxLength)
-                                              .toStdString());
-        else
-            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+        const QString words = c.saidNoRoom ? QStringLiteral("This field holds at most %1 characters: what does not "
+                                                            "fit was not taken")
+                                                 .arg(c.maxLength)
+                                           : QString();
+        EXPECT_EQ(said.toStdString(), words.toStdString());
         delete next;
         delete box;
     }
