@@ -985,6 +985,11 @@ TEST_F(QueryPageTest, AGridCellTakesPastedLinesAsOneAndRefusesWhatHasNoRoomAloud
         {QStringLiteral("Hedge trim\nRear lawn \r\n Gate 2\n"), {}, joined, 0},
         // 42 characters as one line: the cell keeps what it held.
         {full + QStringLiteral("\nX"), {}, joined, 1},
+        // Letters copied as a base and a mark are the letters the tables
+        // keep; their marks alone had no place and the name was refused.
+        {QStringLiteral("Terrasse Mu\u0308ller-Lu\u0308denscheidt"), {},
+         QStringLiteral("Terrasse M\u00fcller-L\u00fcdenscheidt"), 0},
+        {QStringLiteral("Hedge trim\nRear lawn \r\n Gate 2\n"), {}, joined, 0},
         // The name filled key by key, then three keys more: each of them beeps.
         {{}, full.mid(joined.size()) + QStringLiteral("abc"), joined + full.mid(joined.size()), 3},
     };

@@ -1,5 +1,6 @@
 #include "controls/combos/fccombobox.h"
 
+#include "controls/edits/fconeline.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemedetails.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -88,7 +90,7 @@ public:
     {
         if (QLineEdit* edit = box_->lineEdit()) {
             Editing guard(box_);
-            edit->paste();
+            InsertOneLine(edit, QApplication::clipboard()->text());
         }
     }
     void NativeCut() override
@@ -344,9 +346,14 @@ void TFcCustomComboBox::SetUpEditPart()
     // shows it: the box keeps the limit on what is typed instead.
     edit->setMaxLength(kUnlimitedEditLength);
     editShown_ = edit->text();
+    edit->setProperty(kTypedWidth, MaxLength() > 0 ? QVariant(MaxLength()) : QVariant());
     if (edit == watchedEdit_)
         return;
     watchedEdit_ = edit;
+    // A text pasted or dropped in is taken as one line, composed, and whole
+    // or not at all: the limit below cut it without a word. The box's own
+    // filter, installed after, sees Ctrl+V first.
+    KeepOneLine(edit);
     edit->installEventFilter(this);
     edit->setValidator(new TypedLengthLimit(this));
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -378,6 +385,8 @@ void TFcCustomComboBox::SetReadOnly(bool value)
 void TFcCustomComboBox::SetMaxLength(int value)
 {
     completion_.MaxLength = value;
+    if (QLineEdit* edit = lineEdit())
+        edit->setProperty(kTypedWidth, value > 0 ? QVariant(value) : QVariant());
 }
 
 void TFcCustomComboBox::SetFlatButtons(bool value)
@@ -695,6 +704,14 @@ void TFcCustomComboBox::keyPressEvent(QKeyEvent* event)
 {
     if (isEditable()) {
         if (EditKey(event)) {
+            event->accept();
+            return;
+        }
+        // The box hands its keys to the edit part past the edit's filters:
+        // Ctrl+V is taken here as the one-line rule takes it.
+        if (QLineEdit* edit = lineEdit(); edit && event->matches(QKeySequence::Paste)) {
+            if (!edit->isReadOnly())
+                InsertOneLine(edit, QApplication::clipboard()->text());
             event->accept();
             return;
         }

@@ -1,5 +1,6 @@
 #include "controls/combos/fcmrucombobox.h"
 
+#include "controls/edits/fconeline.h"
 #include "controls/foundation/fcreginifile.h"
 
 #include <QAction>
@@ -32,7 +33,7 @@ TFcMRUComboBox::TFcMRUComboBox(QWidget* parent) : TFcCustomComboBox(parent)
     menu_->addSeparator();
     add(mcCut, Tr("Cu&t"), [this] { lineEdit()->cut(); });
     add(mcCopy, Tr("&Copy"), [this] { lineEdit()->copy(); });
-    add(mcPaste, Tr("&Paste"), [this] { lineEdit()->paste(); });
+    add(mcPaste, Tr("&Paste"), [this] { InsertOneLine(lineEdit(), QApplication::clipboard()->text()); });
     add(mcDelete, Tr("&Delete"), [this] { lineEdit()->del(); });
     menu_->addSeparator();
     add(mcSelectAll, Tr("Select &All"), [this] { lineEdit()->selectAll(); });

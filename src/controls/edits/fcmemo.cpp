@@ -391,6 +391,28 @@ TFcRichEdit::TFcRichEdit(QWidget* parent) : TFcMultiLineEdit(parent)
 
 TFcRichEdit::~TFcRichEdit() = default;
 
+void TFcRichEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || (!source->hasText() && !source->hasHtml())) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // The same copy with its texts composed (another rich edit's own form
+    // too); a picture or other form it carries goes along as it is.
+    QMimeData composed;
+    for (const QString& format : source->formats()) {
+        const QByteArray data = source->data(format);
+        composed.setData(format, format == QLatin1String("application/x-qrichtext")
+                                     ? QString::fromUtf8(data).normalized(QString::NormalizationForm_C).toUtf8()
+                                     : data);
+    }
+    if (source->hasText())
+        composed.setText(source->text().normalized(QString::NormalizationForm_C));
+    if (source->hasHtml())
+        composed.setHtml(source->html().normalized(QString::NormalizationForm_C));
+    QTextEdit::insertFromMimeData(&composed);
+}
+
 void TFcRichEdit::SelectionChange()
 {
     if (OnSelectionChange)

@@ -109,6 +109,9 @@ public:
 
 protected:
     virtual void SelectionChange();
+    // As the memo's: a pasted or dropped text, plain or with its looks, comes
+    // in with its letters composed.
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 class TFcHotKeyEdit : public QKeySequenceEdit, public TFcFramed {

@@ -53,8 +53,9 @@ QString NoRoomText(const QLineEdit* edit)
 {
     // A longer stored text shown whole raised the length; the field's own is said.
     const QVariant held = edit->property(kHeldWidth);
+    const QVariant typed = edit->property(kTypedWidth);
     return QStringLiteral("This field holds at most %1 characters: what does not fit was not taken")
-        .arg(held.isValid() ? held.toInt() : edit->maxLength());
+        .arg(held.isValid() ? held.toInt() : typed.toInt() > 0 ? typed.toInt() : edit->maxLength());
 }
 
 void RefuseForLength(QLineEdit* edit)
@@ -84,7 +85,9 @@ bool InsertOneLine(QLineEdit* edit, const QString& text)
     const QString line = OneLineText(text);
     // A mask places each character itself and has room for what it takes.
     if (edit->inputMask().isEmpty()) {
-        const qsizetype room = edit->maxLength() - (edit->text().size() - edit->selectedText().size());
+        const int typed = edit->property(kTypedWidth).toInt();
+        const qsizetype most = typed > 0 ? std::max<qsizetype>(typed, edit->text().size()) : edit->maxLength();
+        const qsizetype room = most - (edit->text().size() - edit->selectedText().size());
         if (line.size() > room) {
             RefuseForLength(edit);
             return false;

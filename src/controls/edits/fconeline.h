@@ -41,6 +41,10 @@ bool InsertOneLine(QLineEdit* edit, const QString& text);
 // A field that shows a stored text longer than its width (its length raised
 // to show it whole) keeps its width under this property, for the words.
 inline constexpr const char* kHeldWidth = "tw_heldWidth";
+// An edit whose own length is raised to show the longer texts it is given (a
+// combo box's items) holds a pasted text to this many characters under this
+// property, or to the length of the text it shows when that is longer.
+inline constexpr const char* kTypedWidth = "tw_typedWidth";
 QString NoRoomText(const QLineEdit* edit);
 void RefuseForLength(QLineEdit* edit);
 // What inputRejected calls: the length's refusal when the edit is full, the

@@ -1,5 +1,6 @@
 #include "controls/views/fclistview.h"
 
+#include "controls/edits/fconeline.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fcplacement.h"
@@ -13,6 +14,7 @@
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -78,6 +80,17 @@ public:
     // The list view is going: what is drawn or laid out from here on (an
     // open caption editor, as the views go) is plain.
     void Detach() { owner_ = nullptr; }
+
+    // A caption (a file's or a folder's name) keeps the one-line rule: a
+    // pasted text is one line with its letters composed.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            KeepOneLine(edit);
+        return editor;
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override

@@ -1,5 +1,6 @@
 #include "controls/views/fctreeview.h"
 
+#include "controls/edits/fconeline.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/foundation/fccolor.h"
@@ -9,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QPainter>
@@ -177,6 +179,17 @@ bool TFcTreeNode::Expanded() const
 class TFcTreeDelegate : public QStyledItemDelegate {
 public:
     explicit TFcTreeDelegate(TFcCustomTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+
+    // A caption (a file's or a folder's name) keeps the one-line rule: a
+    // pasted text is one line with its letters composed.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            KeepOneLine(edit);
+        return editor;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {

@@ -3,6 +3,8 @@
 // leaving with their data, read-only, Enter as Tab, and the button's looks.
 #include "combofixture.h"
 
+#include "platform/hint/hint.h"
+
 #include <QClipboard>
 #include <QLineEdit>
 
@@ -107,6 +109,7 @@ TEST_F(ComboBehaviour, ListOnlySearchStartsAgainAfterAPause)
 // A box whose MaxLength is shorter than some of its items: the limit holds
 // what the user types or pastes, never an item the box shows (the edit's own
 // limit had cut "Harbour Street" to "Harbo" while the box said it was chosen).
+// A paste longer than the limit is refused whole (see the next test).
 TEST_F(ComboBehaviour, MaxLengthLimitsTypingButNeverCutsAChosenItem)
 {
     // Keys: letters as typed, '>' End, '^' Up, '_' Down, 'V' Ctrl+V of
@@ -123,7 +126,7 @@ TEST_F(ComboBehaviour, MaxLengthLimitsTypingButNeverCutsAChosenItem)
         {"a step up shows the whole item", true, "hi^", "Harbour Street", 0},
         {"a key after the whole item is refused", true, "h>x", "Harbour Street", 0},
         {"typing stops at the limit", false, "hillsi", "hills", -1},
-        {"a paste is cut at the limit", false, "V", "Hills", -1},
+        {"a paste past the limit is refused whole", false, "V", "", -1},
         {"typing after a long item never lengthens it", false, "_>x", "Harbour Street", 0},
     };
     QGuiApplication::clipboard()->setText(QStringLiteral("Hillside Road"));
@@ -145,6 +148,56 @@ TEST_F(ComboBehaviour, MaxLengthLimitsTypingButNeverCutsAChosenItem)
         }
         EXPECT_EQ(box->currentText().toStdString(), c.text);
         EXPECT_EQ(box->currentIndex(), c.index);
+        delete box;
+    }
+}
+
+// A text pasted into the edit part is read as typed, as in a one-line field:
+// one line, its letters composed, whole or refused in words. The box cut a
+// paste at its limit without a word ("Hillside Road" became "Hills"), kept
+// a pasted address's line break, and counted a letter copied as a base and
+// its mark ("u" and U+0308) as two, cutting "Müller" to "Mülle" and a mark.
+TEST_F(ComboBehaviour, APastedTextIsTakenAsOneComposedLineOrRefusedWholeInWords)
+{
+    const QString refused;
+    const struct {
+        const char* name;
+        bool autoComplete;
+        int maxLength;
+        QString pasted;
+        QString text;  // the box's text once left; refused: said in words
+        bool saidNoRoom;
+    } cases[] = {
+        {"past the limit, completing", true, 5, QStringLiteral("Hillside Road"), refused, true},
+        {"past the limit", false, 5, QStringLiteral("Hillside Road"), refused, true},
+        {"two lines", false, 0, QStringLiteral("12 Mill Lane\nNorthfield"), QStringLiteral("12 Mill Lane Northfield"),
+         false},
+        {"letters and marks, completing", true, 6, QStringLiteral("Mu\u0308ller"), QStringLiteral("M\u00fcller"),
+         false},
+        {"letters and marks", false, 6, QStringLiteral("Mu\u0308ller"), QStringLiteral("M\u00fcller"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        auto* box = MakeCombo({"Harbour Street", "Hill"});
+        auto* next = new QLineEdit(&host);
+        next->setGeometry(10, 40, 120, 22);
+        next->show();
+        box->SetMaxLength(c.maxLength);
+        box->SetAutoComplete(c.autoComplete);
+        box->SetBeepOnInvalidKey(false);
+        FocusOn(box);
+        hint::HideHint();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        const QString said = hint::HintText();
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->currentText().toStdString(), c.text.toStdString());
+        const QString words = c.saidNoRoom ? QStringLiteral("This field holds at most %1 characters: what does not "
+                                                            "fit was not taken")
+                                                 .arg(c.maxLength)
+                                           : QString();
+        EXPECT_EQ(said.toStdString(), words.toStdString());
+        delete next;
         delete box;
     }
 }

@@ -4,6 +4,7 @@
 #include "editfixture.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -232,6 +233,37 @@ TEST_F(MemoTest, APastedTextComesInWithItsLettersComposed)
     QTest::keyClick(m, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(m->toPlainText().toStdString(), composed);
     QApplication::clipboard()->clear();
+}
+
+// The rich edit as the memo, for a plain text and for a text copied with its
+// looks (a page of a browser or a word processor): either held the marks.
+TEST_F(MemoTest, APastedTextComesIntoARichEditWithItsLettersComposed)
+{
+    const struct {
+        const char* name;
+        QString text;
+        QString html;
+    } cases[] = {
+        {"plain", QStringLiteral("Mu\u0308ller\nCafe\u0301 "), QString()},
+        {"with its looks", QStringLiteral("Mu\u0308ller\nCafe\u0301 "),
+         QStringLiteral("<p><b>Mu\u0308ller</b></p><p>Cafe\u0301 </p>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* r = Make<TFcRichEdit>(120, 60);
+        r->setFocus();
+        auto* copied = new QMimeData;
+        copied->setText(c.text);
+        if (!c.html.isEmpty())
+            copied->setHtml(c.html);
+        QApplication::clipboard()->setMimeData(copied);
+        QTest::keyClick(r, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(r->toPlainText().toStdString(), QStringLiteral("M\u00fcller\nCaf\u00e9 ").toStdString());
+        if (!c.html.isEmpty())
+            EXPECT_TRUE(r->toHtml().contains(QStringLiteral("font-weight"))) << "the looks were kept";
+        QApplication::clipboard()->clear();
+        delete r;
+    }
 }
 
 // The wheel scrolls one line per notch, the system's wheel lines with Ctrl.

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -198,6 +199,46 @@ TEST_F(ListTest, AListClosedWhileACaptionIsEditedGoesQuietly)
         ASSERT_TRUE(l->EditItemCaption(l->Items().Item(1)));
         ASSERT_TRUE(l->IsEditing());
         delete l;
+    }
+}
+
+// A caption (a file's name in a folder list) pasted into its editor is taken
+// as one line with its letters composed: a name copied with its line break
+// was given to the disk with it, and a letter copied as a base and its mark
+// kept the mark alone.
+TEST_F(ListTest, APastedCaptionIsTakenAsOneComposedLineInEveryViewStyle)
+{
+    const struct {
+        const char* name;
+        QString pasted;
+        QString caption;
+    } cases[] = {
+        {"two lines", QStringLiteral("Quarterly\nreport.txt\n"), QStringLiteral("Quarterly report.txt")},
+        {"letters and marks", QStringLiteral("Mu\u0308ller.txt"), QStringLiteral("M\u00fcller.txt")},
+    };
+    for (const TFcViewStyle style : {vsIcon, vsReport}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(style == vsIcon ? "icon: " : "report: ") + c.name);
+            auto* l = MakeList();
+            l->SetViewStyle(style);
+            QApplication::processEvents();
+            QAbstractItemView* view = l->CurrentView();
+            FocusOn(view);
+            const QRect pear = view->visualRect(view->model()->index(0, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pear.center());
+            QTest::qWait(QApplication::doubleClickInterval() + 50);  // a click, not the first of two
+            QTest::keyClick(view, Qt::Key_F2);
+            ASSERT_TRUE(l->IsEditing()) << "F2 opened the caption's editor";
+            QApplication::clipboard()->setText(c.pasted);
+            QWidget* editor = QApplication::focusWidget();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();  // the view takes the text after the key
+            EXPECT_FALSE(l->IsEditing());
+            EXPECT_EQ(l->Items().Item(0)->Caption.toStdString(), c.caption.toStdString());
+            delete l;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QAccessible>
 #include <QBuffer>
+#include <QClipboard>
 #include <QScrollBar>
 
 namespace tw::controls {
@@ -43,6 +44,38 @@ struct MenuNotice {
     TFcTreeNode selected;
     QPoint pos;
 };
+
+// A node's caption (a folder's name in a folder tree) pasted into its editor
+// is taken as one line with its letters composed, as a list's caption is.
+TEST_F(TreeTest, APastedCaptionIsTakenAsOneComposedLine)
+{
+    const struct {
+        const char* name;
+        QString pasted;
+        QString caption;
+    } cases[] = {
+        {"two lines", QStringLiteral("Invoices\n2027\n"), QStringLiteral("Invoices 2027")},
+        {"letters and marks", QStringLiteral("Mu\u0308ller"), QStringLiteral("M\u00fcller")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* t = MakeTree();
+        FocusOn(t);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, On(t, b));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // a click, not the first of two
+        QTest::keyClick(t, Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing()) << "F2 opened the caption's editor";
+        QApplication::clipboard()->setText(c.pasted);
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();  // the view takes the text after the key
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(b.Text().toStdString(), c.caption.toStdString());
+        delete t;
+    }
+}
 
 TEST_F(TreeTest, RightClickGivesTheNodeUnderThePointerItsMenuWithoutMovingTheSelection)
 {
