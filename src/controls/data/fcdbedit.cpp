@@ -614,6 +614,11 @@ void TDBEditControl::ShowText(const QString& text)
     showing_ = was;
 }
 
+bool TDBEditControl::BeginTyping()
+{
+    return BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_) == EditBegun::Editing;
+}
+
 bool TDBEditControl::KeyPress(QKeyEvent* event)
 {
     if (IsEscape(event) && refusedRun_) {

@@ -139,6 +139,10 @@ protected:
     void ShowText(const QString& text);
     bool Focused() const { return focused_; }
 
+    // Puts the record in edit mode for a change that comes by a key of the
+    // edit's own (a step): false when it does not edit, a refusal said as a
+    // typed key's is.
+    bool BeginTyping();
     // For the edit's handlers. KeyPress: false when the key is taken.
     // FocusOut runs the edit's own focus-out (baseFocusOut) where it belongs.
     bool KeyPress(QKeyEvent* event);
