@@ -4,6 +4,7 @@
 #include "company/mycompanypage.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "platform/datetime/localetexts.h"
+#include "platform/db/table.h"
 #include "reporttext.h"
 #include "sampleschedule.h"
 #include "testapplication.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace tw::app {
 namespace {
@@ -224,6 +226,50 @@ TEST_F(MyCompanyPageTest, TheFieldTypedAfterARefusedNameNeedsNoBoxAndIsStoredWit
     EXPECT_EQ(testing::DbfRecords(path, {QStringLiteral("MYCOMPY"), QStringLiteral("MYADDR1")}),
               "Meadow Gardens|3 Field Lane\n");
     EXPECT_EQ(UnsavedMarks(name), "");
+}
+
+// Another workstation typing in My company holds the record while a phone
+// number is typed here: the first key is refused, and once the record is let
+// go the rest of the run must not be stored without it ("17-555-0111" for
+// "217-555-0111"). Every key of the run is refused; once the user has left
+// the field, the number typed again is stored whole.
+TEST_F(MyCompanyPageTest, APhoneTypedWhileAnotherDeskLetsTheRecordGoIsNeverStoredWithAKeyMissing)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    Type("CompanyName", QStringLiteral("Fernhollow Painting"));
+    auto* phone = page->findChild<QLineEdit*>(QStringLiteral("Phone"));
+    ASSERT_NE(phone, nullptr);
+    const std::filesystem::path path = window.Session().Data().MyCompanyTable.path();
+    const QStringList fields{QStringLiteral("MYPHONE")};
+    const std::string before = testing::DbfRecords(path.string(), fields);
+    db::Table otherDesk;
+    otherDesk.setFolder(path.parent_path().string());
+    otherDesk.setTableName(path.stem().string());
+    otherDesk.open();
+    otherDesk.first();
+    otherDesk.edit();
+    QTest::mouseClick(phone, Qt::LeftButton, {}, phone->rect().center());
+    QTest::keyClick(phone, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(phone, '2');
+    const QString refusal = window.StatusText(0);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Not saved"))) << refusal.toStdString();
+    otherDesk.cancel();
+    otherDesk.close();
+    for (const QChar c : QStringLiteral("17-555-0111"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    EXPECT_EQ(window.StatusText(0), refusal) << "the run's keys are refused as its first was";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), phone) << "the Tab went on";
+    EXPECT_EQ(testing::DbfRecords(path.string(), fields), before);
+
+    QTest::mouseClick(phone, Qt::LeftButton, {}, phone->rect().center());
+    QTest::keyClick(phone, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("217-555-0111"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(testing::DbfRecords(path.string(), fields), "217-555-0111\n");
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
 }
 
 }  // namespace

@@ -303,8 +303,22 @@ TFcStatusBar* BarOfWindow(const QWidget* control)
 // key goes in. The refusal is of no text the control still holds: once the
 // record takes keys again (the other workstation is done with it) the words
 // would tell of a field now saved that it is not.
-EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEvent& onError, QString& said)
+//
+// refusedRun: a key of the run being typed was refused. Every later key of
+// it is refused too, without asking the record again, until the user acts
+// on the refusal (Escape, or leaving the field): a record let go in the
+// middle of the run took the keys after the refused one, and the field was
+// saved with a key missing ("17-555-0111" for "217-555-0111").
+EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEvent& onError, QString& said,
+                    bool& refusedRun)
 {
+    if (refusedRun) {
+        EntryBeep();
+        TFcStatusBar* bar = BarOfWindow(control);
+        if (bar && !said.isEmpty() && bar->PanelText(0) != said)
+            bar->SetPanelText(0, said);
+        return EditBegun::Refused;
+    }
     try {
         const EditBegun begun = link.Edit() ? EditBegun::Editing : EditBegun::NotEditing;
         if (begun == EditBegun::Editing && !said.isEmpty()) {
@@ -320,8 +334,20 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
         ReportDataError(control, e, onError);
         const TFcStatusBar* bar = BarOfWindow(control);
         said = bar ? bar->PanelText(0) : QString();
+        refusedRun = true;
         return EditBegun::Refused;
     }
+}
+
+// Escape after a refused run: the field shows its saved text, so the bar's
+// words of the refusal go, and the next key asks the record afresh.
+void EndRefusedRun(QWidget* control, QString& said, bool& refusedRun)
+{
+    refusedRun = false;
+    TFcStatusBar* bar = BarOfWindow(control);
+    if (bar && !said.isEmpty() && bar->PanelText(0) == said)
+        bar->SetPanelText(0, QString());
+    said.clear();
 }
 
 }  // namespace
@@ -425,7 +451,7 @@ TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
     // a reader is told the field takes typing wherever the field may change.
     SetTypingOpener(
         edit_, [this] { return link_.CanModify(); },
-        [this] { return BeginEdit(link_, edit_, OnError, refusalSaid_) == EditBegun::Editing; });
+        [this] { return BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_) == EditBegun::Editing; });
     link_.OnActiveChange = [this] { ActiveChanged(); };
     // Whatever shows the field's value again or writes the text takes the
     // mark of a refused text away; a refusal puts it on.
@@ -588,8 +614,18 @@ void TDBEditControl::ShowText(const QString& text)
     showing_ = was;
 }
 
+bool TDBEditControl::BeginTyping()
+{
+    return BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_) == EditBegun::Editing;
+}
+
 bool TDBEditControl::KeyPress(QKeyEvent* event)
 {
+    if (IsEscape(event) && refusedRun_) {
+        EndRefusedRun(edit_, refusalSaid_, refusedRun_);
+        event->accept();
+        return false;
+    }
     if (IsEscape(event) && HoldsAChange(link_, edit_)) {
         link_.Reset();
         edit_->selectAll();
@@ -604,7 +640,7 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
     }
     if (!Changes(event))
         return true;
-    const EditBegun begun = BeginEdit(link_, edit_, OnError, refusalSaid_);
+    const EditBegun begun = BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_);
     if (begun == EditBegun::Refused) {
         event->accept();
         return false;
@@ -640,6 +676,8 @@ void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& b
         baseFocusOut();
         return;
     }
+    // Leaving the field ends a refused run: the keys typed next are a new one.
+    refusedRun_ = false;
     // The field is written before the edit tells anyone it was left
     // (editingFinished): whoever posts the record then must not meet the
     // refused text again and report it a second time. A refused text stays
@@ -768,6 +806,11 @@ void TDBTextBinding::Changed()
 
 bool TDBTextBinding::KeyPress(QKeyEvent* event)
 {
+    if (IsEscape(event) && refusedRun_) {
+        EndRefusedRun(control_, refusalSaid_, refusedRun_);
+        event->accept();
+        return false;
+    }
     if (IsEscape(event) && HoldsAChange(Link, control_)) {
         Link.Reset();
         event->accept();
@@ -775,7 +818,7 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
     }
     const bool changes = Changes(event);
     if (changes || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const EditBegun begun = BeginEdit(Link, control_, onError_, refusalSaid_);
+        const EditBegun begun = BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_);
         if (begun == EditBegun::Refused) {
             event->accept();
             return false;
@@ -792,7 +835,10 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
 
 bool TDBTextBinding::FocusOut()
 {
-    if (!Link.Editing() || refusing > 0)
+    if (refusing > 0)
+        return true;
+    refusedRun_ = false;  // as an edit's
+    if (!Link.Editing())
         return true;
     // As an edit's: the text stays, marked, and the leave goes on.
     try {

@@ -9,7 +9,10 @@
 // The edit shows the field's display text, and its edit text while it has
 // the focus. It is read-only until the data set edits; typing, deleting,
 // pasting, cutting or undoing first puts the data set into edit mode (when
-// the source allows it); Escape shows the field's value again. The text is
+// the source allows it); Escape shows the field's value again. A key the
+// record refuses (locked or deleted on another workstation) is said on the
+// status bar, and so is every key typed after it, until Escape or a leave:
+// a record let go meanwhile never takes the run with a key missing. The text is
 // written into the field when the record is posted, or when the focus leaves
 // the edit while the data set edits; a text the field refuses there stays
 // in the edit marked "Not saved" (MarkUnsaved) and goes to OnError, the focus
@@ -136,6 +139,10 @@ protected:
     void ShowText(const QString& text);
     bool Focused() const { return focused_; }
 
+    // Puts the record in edit mode for a change that comes by a key of the
+    // edit's own (a step): false when it does not edit, a refusal said as a
+    // typed key's is.
+    bool BeginTyping();
     // For the edit's handlers. KeyPress: false when the key is taken.
     // FocusOut runs the edit's own focus-out (baseFocusOut) where it belongs.
     bool KeyPress(QKeyEvent* event);
@@ -151,6 +158,7 @@ private:
     bool editedSinceFinished_ = false;  // typed into since the edit last said its editing finished
     bool finishOwed_ = false;           // it kept that back while another window had the focus
     QString refusalSaid_;               // the bar's words for the last key the record refused
+    bool refusedRun_ = false;           // a key of the run being typed was refused
 };
 
 // A framed edit of any kind made data-aware: the plain edit's own behaviour
@@ -242,6 +250,7 @@ private:
     bool changed_ = false;  // the control's text changed since
     bool showing_ = false;
     QString refusalSaid_;   // the bar's words for the last key the record refused
+    bool refusedRun_ = false;  // a key of the run being typed was refused
 };
 
 // The data-aware memo's and rich edit's link settings and error handler, over

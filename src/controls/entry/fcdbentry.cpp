@@ -113,7 +113,11 @@ bool TFcDBDateTimeEdit::CanEditData()
     TField* f = Field();
     if (ReadOnly() || !f || !f->CanModify() || !DataSource())
         return false;
-    DataLink().Edit();
+    // A step or a pick changes the date as a typed key does: a record
+    // locked or deleted elsewhere refuses it in words, never by an error out
+    // of the key's handler.
+    if (!BeginTyping())
+        return false;
     const TDataSetState state = DataSource()->State();
     return state == dsEdit || state == dsInsert || state == dsSetKey;
 }

@@ -276,8 +276,9 @@ TEST_F(DBEdits, KeysTypedIntoARecordDeletedElsewhereAreRefusedAndSaid)
 }
 
 // A record another workstation is typing into refuses the first key here and
-// says so; once that workstation is done, the next key goes in, and the bar
-// no longer says "Not saved" of a field whose text now is saved.
+// says so; once that workstation is done, the next key typed after a leave
+// goes in, and the bar no longer says "Not saved" of a field whose text now
+// is saved.
 TEST_F(DBEdits, ARefusalOfALockedRecordIsNotLeftSaidOnceTheKeysGoIn)
 {
     auto* bar = new TFcStatusBar(&host);
@@ -305,6 +306,9 @@ TEST_F(DBEdits, ARefusalOfALockedRecordIsNotLeftSaidOnceTheKeysGoIn)
         EXPECT_EQ(data->State(), dsBrowse);
         otherDesk.cancel();
         otherDesk.close();
+        Leave();
+        FocusOn(field);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QTest::keyClick(QApplication::focusWidget(), 'y');
         EXPECT_EQ(data->State(), dsEdit);
         Leave();
@@ -313,6 +317,87 @@ TEST_F(DBEdits, ARefusalOfALockedRecordIsNotLeftSaidOnceTheKeysGoIn)
     }
     EXPECT_EQ(Stored(1, "NAME"), "yAnn");
     EXPECT_EQ(Stored(1, "NOTES"), "yNotes of Ann\nsecond line");
+}
+
+// Another workstation lets the record go while a run of keys is typed here:
+// the first key was refused, and the keys after it went in, so "17" was
+// stored for the "217" typed. Every key of the run is refused and said, and
+// nothing of it is stored; once the user acts on the refusal (Escape, as the
+// bar says, or a leave) the keys typed anew go in whole.
+TEST_F(DBEdits, ARunOfKeysWithOneRefusedIsNeverStoredWithTheKeyMissing)
+{
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* memo = new TFcDBMemo(&host);
+    memo->setGeometry(120, 10, 150, 60);
+    memo->SetDataSource(&source);
+    memo->SetDataField("NOTES");
+    memo->show();
+    auto* rich = new TFcDBRichEdit(&host);
+    rich->setGeometry(120, 80, 150, 60);
+    rich->SetDataSource(&source);
+    rich->SetDataField("NOTES");
+    rich->show();
+    name->OnError = {};  // said where the window says it
+    const auto escape = [](QWidget* field) { QTest::keyClick(field, Qt::Key_Escape); };
+    const auto leaveAndComeBack = [this](QWidget* field) {
+        Leave();
+        FocusOn(field);
+    };
+    const struct {
+        const char* what;
+        QWidget* field;
+        const char* column;
+        std::function<void(QWidget*)> act;
+        std::function<QString()> shown;  // the record's text as the field shows it
+    } cases[] = {
+        {"edit, Escape", name, "NAME", escape, [this] { return name->text(); }},
+        {"edit, leave", name, "NAME", leaveAndComeBack, [this] { return name->text(); }},
+        {"memo, Escape", memo, "NOTES", escape, [memo] { return memo->toPlainText(); }},
+        {"memo, leave", memo, "NOTES", leaveAndComeBack, [memo] { return memo->toPlainText(); }},
+        {"rich edit, Escape", rich, "NOTES", escape, [rich] { return rich->toPlainText(); }},
+        {"rich edit, leave", rich, "NOTES", leaveAndComeBack, [rich] { return rich->toPlainText(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = Stored(1, c.column);
+        const QString shownBefore = c.shown();
+        db::Table otherDesk;
+        otherDesk.setFolder(folder.path());
+        otherDesk.setTableName("people");
+        otherDesk.open();
+        otherDesk.goTo(1);
+        otherDesk.edit();
+        FocusOn(c.field);
+        QTest::keyClick(c.field, Qt::Key_Home);
+        QTest::keyClick(c.field, '2');
+        const QString refusal = bar->PanelText(0);
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Not saved: "))) << refusal.toStdString();
+        otherDesk.cancel();
+        otherDesk.close();
+        for (const char key : {'1', '7'}) {
+            bar->SetPanelText(0, QString());
+            QTest::keyClick(c.field, key);
+            EXPECT_EQ(data->State(), dsBrowse) << key;
+            EXPECT_EQ(bar->PanelText(0), refusal) << "each refused key is said";
+        }
+        c.act(c.field);
+        if (data->State() != dsBrowse) {
+            Leave();
+            data->Post();
+            FocusOn(c.field);
+        }
+        EXPECT_EQ(Stored(1, c.column), before);
+        // The run typed again goes in whole.
+        QTest::keyClick(c.field, Qt::Key_Home);
+        for (const char key : {'2', '1', '7'})
+            QTest::keyClick(c.field, key);
+        EXPECT_EQ(data->State(), dsEdit);
+        EXPECT_EQ(bar->PanelText(0), QString());
+        Leave();
+        data->Post();
+        EXPECT_EQ(c.shown(), (QStringLiteral("217") + shownBefore).left(c.field == name ? 10 : -1));
+    }
 }
 
 // A text the field refuses stays in the edit for the user to mend, marked as

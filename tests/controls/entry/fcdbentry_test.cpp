@@ -4,8 +4,11 @@
 #include "entryfixture.h"
 
 #include "controls/entry/fcdbentry.h"
+#include "controls/status/fcstatusbar.h"
 
 #include <QClipboard>
+
+#include <functional>
 
 namespace tw::controls::testing {
 namespace {
@@ -196,6 +199,105 @@ TEST_F(DBEntry, DateEditClearEmptiesTheField)
     EXPECT_EQ(day->text(), QString());
     data->Post();
     EXPECT_TRUE(StoredField(1, "DAY").null);
+}
+
+// Holds record 1 as another workstation typing into it does, until Release.
+struct OtherDesk {
+    db::Table table;
+    explicit OtherDesk(const std::string& folder)
+    {
+        table.setFolder(folder);
+        table.setTableName("people");
+        table.open();
+        table.goTo(1);
+        table.edit();
+    }
+    void Release()
+    {
+        table.cancel();
+        table.close();
+    }
+};
+
+// A key the record refused, then the record let go while the run goes on:
+// no later key of the run goes in (the field was stored with the first key
+// missing) until the user acts on the refusal, each is said on the bar, and
+// the run typed again after Escape goes in whole. A number, a masked entry
+// and a date typed or stepped, as the user does it.
+TEST_F(DBEntry, ARunOfKeysWithOneRefusedIsNeverStoredWithTheKeyMissing)
+{
+    {
+        db::Table t;
+        t.setFolder(folder.path());
+        t.setTableName("people");
+        t.open();
+        t.goTo(1);
+        t.edit();
+        t.fieldByName("NAME").setAsString("555-0111");
+        t.post();
+    }
+    table.refresh();
+    data->FieldByName(QStringLiteral("NAME")).SetEditMask(QStringLiteral("000-0000;_"));
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* qty = Bound<TFcDBNumericEdit>("QTY");
+    auto* phone = Bound<TFcDBEdit>("NAME");
+    auto* day = Bound<TFcDBDateTimeEdit>("DAY");
+    const auto typeAtHome = [](QWidget* field, char key) {
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, key);
+    };
+    const auto stepUp = [](QWidget* field, char) { QTest::keyClick(field, Qt::Key_Up); };
+    const struct {
+        const char* what;
+        QWidget* field;
+        std::function<void(QWidget*, char)> first;  // the run's first key
+        std::function<QString()> shown;
+        QString after;  // shown once the run typed again went in
+    } cases[] = {
+        {"number", qty, typeAtHome, [qty] { return qty->text(); }, QStringLiteral("2,171")},
+        {"masked", phone, typeAtHome, [phone] { return phone->text(); }, QStringLiteral("217-0111")},
+        {"date stepped", day, stepUp, [day] { return day->text(); },
+         QString::fromStdString(tw::locale::DateToStr(45003))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = c.shown();
+        OtherDesk otherDesk(folder.path());
+        FocusOn(c.field);
+        c.first(c.field, '2');
+        const QString refusal = bar->PanelText(0);
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Not saved: "))) << refusal.toStdString();
+        otherDesk.Release();
+        for (const char key : {'1', '7'}) {
+            bar->SetPanelText(0, QString());
+            if (c.field == day)
+                QTest::keyClick(c.field, Qt::Key_Up);
+            else
+                QTest::keyClick(c.field, key);
+            EXPECT_EQ(data->State(), dsBrowse) << key;
+            EXPECT_EQ(bar->PanelText(0), refusal) << "each refused key is said";
+        }
+        QTest::keyClick(c.field, Qt::Key_Escape);
+        if (data->State() != dsBrowse) {
+            Leave();
+            data->Post();
+            FocusOn(c.field);
+        }
+        EXPECT_EQ(c.shown(), before);
+        c.first(c.field, '2');
+        for (const char key : {'1', '7'}) {
+            if (c.field == day)
+                QTest::keyClick(c.field, Qt::Key_Up);
+            else
+                QTest::keyClick(c.field, key);
+        }
+        EXPECT_EQ(data->State(), dsEdit);
+        EXPECT_EQ(bar->PanelText(0), QString());
+        Leave();
+        data->Post();
+        EXPECT_EQ(c.shown(), c.after);
+    }
 }
 
 TEST_F(DBEntry, ExpandEditGrowsWhileFocused)
