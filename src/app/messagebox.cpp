@@ -1,6 +1,6 @@
 #include "app/messagebox.h"
 
-#include "controls/data/fcdbedit.h"
+#include "controls/base/fcboxkeys.h"
 #include "widgets/windowshowing.h"
 
 #include <QApplication>
@@ -30,9 +30,7 @@ bool StaysOnTop(const QWidget* window)
 void ShowRealMessageBox(const MessageBoxRequest& r)
 {
     std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
-    box->exec();
-    box.reset();
-    controls::DropKeysTypedMeanwhile();
+    controls::AskInBox(*box);
 }
 
 bool ChooseInRealBox(const ChoiceRequest& r)
@@ -46,11 +44,8 @@ bool ChooseInRealBox(const ChoiceRequest& r)
     second->setObjectName(QStringLiteral("SecondChoice"));
     box->setDefaultButton(first);
     box->setEscapeButton(second);
-    box->exec();
-    const bool chosen = box->clickedButton() == first;
-    box.reset();
-    controls::DropKeysTypedMeanwhile();
-    return chosen;
+    controls::AskInBox(*box);
+    return box->clickedButton() == first;
 }
 
 }  // namespace

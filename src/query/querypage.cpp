@@ -1,5 +1,6 @@
 #include "query/querypage.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -154,8 +155,9 @@ void ShowChecked(controls::TFcCheckBox* box, bool checked)
 
 bool AskYesNo(QWidget* parent, const std::string& text, const std::string& caption)
 {
-    return QMessageBox::question(parent, QString::fromStdString(caption), QString::fromStdString(text),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return controls::ShowBox(parent, QMessageBox::Question, QString::fromStdString(caption),
+                             QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No)
         == QMessageBox::Yes;
 }
 
@@ -980,9 +982,12 @@ bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
             bool handled = false;
             Run([&] { handled = logic_->EnterKey(); });
             // Without a mouse, Enter on a resource makes it the current
-            // task's primary resource, as a double click on it does.
+            // task's primary resource, and Enter on a customer shows the
+            // customer's page, as a double click on either does.
             if (handled && watched == ui->CrewsGrid)
                 Run([this] { host_.CrewsGridDblClick(); });
+            if (handled && watched == ui->CustomerGrid)
+                Run([this] { host_.CustomerGridDblClick(); });
             if (handled)
                 return true;
         }

@@ -259,7 +259,8 @@ public:
     void KeepNewRow(Navigator grid);
     // Enter: refreshes the view of the grid that has the focus, and on a task
     // opens it as a double click does (on a resource the page then makes it
-    // the task's primary one, as a double click does); false, and the key
+    // the task's primary one, and on a customer shows the customer's page,
+    // as a double click does); false, and the key
     // passed on, when none of the grids has the focus.
     bool EnterKey();
 

@@ -1588,6 +1588,46 @@ TEST_F(TaskEditorWindowTest, TheTaskListButtonOpensTheJobTaskListAndClosingRebui
     list->findChild<controls::TFcBitBtn*>("Done")->Click();
 }
 
+// Without a mouse: Enter on a task's row of the job task list opens it in the
+// editor, as a double click on the row does; the list stays open.
+TEST_F(TaskEditorWindowTest, EnterOnARowOfTheJobTaskListOpensItsTask)
+{
+    page->findChild<controls::TFcBitBtn*>("EditChartButton")->Click();
+    TEditChart* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TEditChart*>(w); found && found->isVisible())
+            list = found;
+    ASSERT_NE(list, nullptr);
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list)) << "waited for the job task list to be active";
+    auto* grid = list->findChild<QTableView*>("TaskGrid");
+    QModelIndex named;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->index(r, c).data().toString() == QLatin1String("Paint walls")
+                && !named.isValid())
+                named = grid->model()->index(r, c);
+    ASSERT_TRUE(named.isValid()) << "Paint walls is not in the list";
+    const QRect cell = grid->visualRect(named);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    // The editor runs until it is closed: looked at, then cancelled, from the event loop.
+    bool opened = false;
+    QString shown;
+    QTimer::singleShot(0, list, [&] {
+        opened = QTest::qWaitFor([&] { return editor->isVisible(); }, 10000);
+        shown = Find<QLineEdit>("TaskDesc")->text();
+        if (editor->isVisible())
+            Find<controls::TFcBitBtn>("Cancel")->Click();
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened || !editor->isVisible(); }, 10000));
+    EXPECT_TRUE(opened) << "waited 10 s for Enter to open the task in the editor";
+    EXPECT_EQ(shown, "Paint walls");
+    EXPECT_TRUE(list->isVisible()) << "Enter closed the list";
+    list->findChild<controls::TFcBitBtn*>("Done")->Click();
+}
+
 // The job task list opened on the sample schedule for the first time, as a
 // newcomer opens it: centred on the main window, every caption and cell of
 // its text columns whole at the size it opens with.

@@ -1,5 +1,6 @@
 #include "tasks/editchart/editchartform.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/foundation/fcplacement.h"
@@ -11,6 +12,7 @@
 #include <QScreen>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -53,6 +55,7 @@ TEditChart::TEditChart(db::Table& view, db::Table& lookup, data::MainScreenState
             [this](const QModelIndex& index) { Run([&] { logic_.TaskGridCellClick(index.row()); }); });
     connect(ui->TaskGrid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Run([&] { logic_.TaskGridDblClick(index.row()); }); });
+    ui->TaskGrid->installEventFilter(this);
     following_.OnClicked(this, [this](int choice) {
         if (!showing_)
             Run([&] { logic_.DependentFollowingClick(choice); });
@@ -63,6 +66,22 @@ TEditChart::TEditChart(db::Table& view, db::Table& lookup, data::MainScreenState
 }
 
 TEditChart::~TEditChart() = default;
+
+// Without a mouse, Enter on a task's row opens it in the editor, as a double
+// click on it does; it does not end the window (its Done) from the list.
+bool TEditChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->TaskGrid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier) && ui->TaskGrid->currentIndex().isValid()) {
+            const int row = ui->TaskGrid->currentIndex().row();
+            Run([&] { logic_.TaskGridDblClick(row); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 QPoint TEditChart::OnScreen(QPoint at, QSize size)
 {
@@ -113,7 +132,7 @@ void TEditChart::Run(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        controls::ShowBox(this, QMessageBox::Critical, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
     ShowState();
 }
