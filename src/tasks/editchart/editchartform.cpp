@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -53,6 +54,7 @@ TEditChart::TEditChart(db::Table& view, db::Table& lookup, data::MainScreenState
             [this](const QModelIndex& index) { Run([&] { logic_.TaskGridCellClick(index.row()); }); });
     connect(ui->TaskGrid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Run([&] { logic_.TaskGridDblClick(index.row()); }); });
+    ui->TaskGrid->installEventFilter(this);
     following_.OnClicked(this, [this](int choice) {
         if (!showing_)
             Run([&] { logic_.DependentFollowingClick(choice); });
@@ -63,6 +65,22 @@ TEditChart::TEditChart(db::Table& view, db::Table& lookup, data::MainScreenState
 }
 
 TEditChart::~TEditChart() = default;
+
+bool TEditChart::eventFilter(QObject* watched, QEvent* event)
+{
+    // Without a mouse, Return or Enter on a row opens what a double click
+    // on it opens.
+    if (watched == ui->TaskGrid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = ui->TaskGrid->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier) && current.isValid()) {
+            Run([&] { logic_.TaskGridDblClick(current.row()); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 QPoint TEditChart::OnScreen(QPoint at, QSize size)
 {

@@ -48,6 +48,7 @@ protected:
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Run(const std::function<void()>& handler);
