@@ -980,9 +980,12 @@ bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
             bool handled = false;
             Run([&] { handled = logic_->EnterKey(); });
             // Without a mouse, Enter on a resource makes it the current
-            // task's primary resource, as a double click on it does.
+            // task's primary resource, and Enter on a customer shows the
+            // customer tab, as a double click on them does.
             if (handled && watched == ui->CrewsGrid)
                 Run([this] { host_.CrewsGridDblClick(); });
+            if (handled && watched == ui->CustomerGrid)
+                Run([this] { host_.CustomerGridDblClick(); });
             if (handled)
                 return true;
         }

@@ -321,6 +321,24 @@ TEST_F(QueryPageTest, InsertInAGridAddsAsItsNavigatorsInsertDoes)
         ADD_FAILURE() << box.Text.toStdString();
 }
 
+// Without a mouse: Return or Enter in the customers grid shows the customer
+// tab, as a double click on a customer does.
+TEST_F(QueryPageTest, EnterInTheCustomersGridShowsTheCustomerTab)
+{
+    QTableView* customers = Find<QTableView>("CustomerGrid");
+    for (const Qt::KeyboardModifiers pad : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        SCOPED_TRACE(pad ? "Enter" : "Return");
+        window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(TabTo(customers));
+        QTest::keyClick(customers, pad ? Qt::Key_Enter : Qt::Key_Return, pad);
+        EXPECT_EQ(window.TabControl()->currentIndex(), CustomerTabPage);
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
 // Without a mouse and without Insert (a screen reader keeps it): Tab reaches
 // every button shown under a grid, each named by what it does to which
 // records, and Space on "Add new job" adds a job with the keys in its new row.
