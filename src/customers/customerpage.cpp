@@ -550,6 +550,16 @@ bool TCustomerPage::eventFilter(QObject* watched, QEvent* event)
         PhotoDoubleClick();
         return true;
     }
+    // Without a mouse, Return, Enter or Space on the photo opens what a
+    // double click opens.
+    if (event->type() == QEvent::KeyPress && watched == ui->ScrollBox1) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & ~Qt::KeypadModifier)
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+            PhotoDoubleClick();
+            return true;
+        }
+    }
     // The notes write their text before the record is posted, as the edits
     // do: a refusal is then reported once, by the notes, which keep the focus.
     // (The page watches the application too, so the event comes here twice.)

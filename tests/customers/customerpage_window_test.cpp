@@ -39,6 +39,7 @@
 #include "samplewindow.h"
 #include "testapplication.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <map>
 #include <QAbstractButton>
@@ -1508,6 +1509,39 @@ TEST_F(CustomerPageTest, TheOpenWindowRenamesNoFolderByAClickAndAsksOnF2)
     QApplication::setDoubleClickInterval(doubleClick);
     EXPECT_TRUE(worked);
     EXPECT_TRUE(QFileInfo(home).isDir());
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+// The photo is reached by Tab from the last field before it, named for a
+// screen reader, and Return, Enter or Space on it opens the photo window a
+// double click opens.
+TEST_F(CustomerPageTest, KeysOnThePhotoOpenThePhotoWindow)
+{
+    auto* photo = page->findChild<QScrollArea*>("ScrollBox1");
+    auto* before = page->findChild<QWidget*>("DBEdit14");
+    customers::TGraphicImport* dialog = page->GraphicImport();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QTest::toString(key));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+        QTest::mouseClick(before, Qt::LeftButton, {}, before->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == before; }, 5000))
+            << "waited for the clicked field to have the keys";
+        for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != photo; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), photo) << "Tab did not reach the photo";
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(photo);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->text(QAccessible::Name), "Photo");
+        EXPECT_TRUE(spoken->text(QAccessible::Description).contains("Enter"))
+            << spoken->text(QAccessible::Description).toStdString();
+        EXPECT_TRUE(spoken->state().focusable);
+        EXPECT_TRUE(spoken->state().focused);
+        QTest::keyClick(photo, key);
+        EXPECT_TRUE(dialog->IsOpen());
+        dialog->close();
+        ASSERT_FALSE(dialog->IsOpen());
+    }
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 

@@ -280,23 +280,6 @@ bool TabTo(QWidget* target)
     return QApplication::focusWidget() == target;
 }
 
-// Without a mouse: Enter on a customer shows the customer's page, as a
-// double click on it does, from the grid reached by Tab.
-TEST_F(QueryPageTest, EnterOnACustomerShowsItsPageAsADoubleClickDoes)
-{
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "waited for the main window to be active";
-    QTableView* customers = Find<QTableView>("CustomerGrid");
-    ASSERT_TRUE(TabTo(customers));
-    QTest::keyClick(customers, Qt::Key_Home);
-    EXPECT_EQ(customers->currentIndex().row(), RowOf(customers, "Ames"));
-    QTest::keyClick(customers, Qt::Key_Return);
-    EXPECT_EQ(window.TabControl()->currentIndex(), CustomerTabPage)
-        << "Enter did not show the customer's page";
-    for (const MessageBoxRequest& box : recorder.Boxes)
-        ADD_FAILURE() << box.Text.toStdString();
-}
-
 // Without a mouse: Insert in a grid does what its navigator's Insert does. A
 // new job of the customer goes into jobs.dbf; in the tasks grid the task
 // editor opens on the next task of that job; a new resource goes into
@@ -334,6 +317,24 @@ TEST_F(QueryPageTest, InsertInAGridAddsAsItsNavigatorsInsertDoes)
     ASSERT_TRUE(TabTo(customers));
     QTest::keyClick(customers, Qt::Key_Insert);
     EXPECT_EQ(Column(customers).size(), 1u);
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// Without a mouse: Return or Enter in the customers grid shows the customer
+// tab, as a double click on a customer does.
+TEST_F(QueryPageTest, EnterInTheCustomersGridShowsTheCustomerTab)
+{
+    QTableView* customers = Find<QTableView>("CustomerGrid");
+    for (const Qt::KeyboardModifiers pad : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        SCOPED_TRACE(pad ? "Enter" : "Return");
+        window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(TabTo(customers));
+        QTest::keyClick(customers, pad ? Qt::Key_Enter : Qt::Key_Return, pad);
+        EXPECT_EQ(window.TabControl()->currentIndex(), CustomerTabPage);
+    }
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }

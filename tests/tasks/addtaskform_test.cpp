@@ -1588,44 +1588,72 @@ TEST_F(TaskEditorWindowTest, TheTaskListButtonOpensTheJobTaskListAndClosingRebui
     list->findChild<controls::TFcBitBtn*>("Done")->Click();
 }
 
-// Without a mouse: Enter on a task's row of the job task list opens it in the
-// editor, as a double click on the row does; the list stays open.
-TEST_F(TaskEditorWindowTest, EnterOnARowOfTheJobTaskListOpensItsTask)
+// A task of the job task list opens in the task editor by a double click on
+// its row, and without a mouse by Return or Enter on the row clicked or
+// reached by the arrows.
+TEST_F(TaskEditorWindowTest, TheTaskListOpensATaskByDoubleClickOrEnter)
 {
-    page->findChild<controls::TFcBitBtn*>("EditChartButton")->Click();
-    TEditChart* list = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<TEditChart*>(w); found && found->isVisible())
-            list = found;
-    ASSERT_NE(list, nullptr);
-    list->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list)) << "waited for the job task list to be active";
-    auto* grid = list->findChild<QTableView*>("TaskGrid");
-    QModelIndex named;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (grid->model()->index(r, c).data().toString() == QLatin1String("Paint walls")
-                && !named.isValid())
-                named = grid->model()->index(r, c);
-    ASSERT_TRUE(named.isValid()) << "Paint walls is not in the list";
-    const QRect cell = grid->visualRect(named);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_EQ(QApplication::focusWidget(), grid);
-    // The editor runs until it is closed: looked at, then cancelled, from the event loop.
-    bool opened = false;
-    QString shown;
-    QTimer::singleShot(0, list, [&] {
-        opened = QTest::qWaitFor([&] { return editor->isVisible(); }, 10000);
-        shown = Find<QLineEdit>("TaskDesc")->text();
-        if (editor->isVisible())
-            Find<controls::TFcBitBtn>("Cancel")->Click();
-    });
-    QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened || !editor->isVisible(); }, 10000));
-    EXPECT_TRUE(opened) << "waited 10 s for Enter to open the task in the editor";
-    EXPECT_EQ(shown, "Paint walls");
-    EXPECT_TRUE(list->isVisible()) << "Enter closed the list";
-    list->findChild<controls::TFcBitBtn*>("Done")->Click();
+    const struct {
+        const char* how;
+        std::function<void(QTableView*, QRect)> open;
+    } cases[] = {
+        {"double click", [](QTableView* grid, QRect row) {
+             // The first press and release, then the second press as a double click.
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+         }},
+        {"click, then Return", [](QTableView* grid, QRect row) {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+             QTest::keyClick(grid, Qt::Key_Return);
+         }},
+        {"click, then Enter", [](QTableView* grid, QRect row) {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+             QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+         }},
+        {"Home, arrows, then Return", [](QTableView* grid, QRect row) {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+             QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+             for (int i = 0; i < 10 && grid->visualRect(grid->currentIndex()).center().y() != row.center().y(); ++i)
+                 QTest::keyClick(grid, Qt::Key_Down);
+             QTest::keyClick(grid, Qt::Key_Return);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto* button = page->findChild<QWidget*>("EditChartButton");
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        TEditChart* list = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<TEditChart*>(w); found && found->isVisible())
+                list = found;
+        ASSERT_NE(list, nullptr) << "the task list opened";
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list)) << "the task list made active";
+        auto* grid = list->findChild<QTableView*>("TaskGrid");
+        const QModelIndexList found =
+            grid->model()->match(grid->model()->index(0, TaskGridModel::Task), Qt::DisplayRole, "Paint walls", 1,
+                                 Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << "Paint walls listed";
+        // The editor is modal over the list: it is read and left while it is open.
+        QString edited;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, editor, [&] {
+            if (!editor->isVisible())
+                return;
+            watch.stop();
+            edited = Find<QLineEdit>("TaskDesc")->text();
+            static_cast<QDialog*>(editor)->reject();
+        });
+        watch.start(20);
+        c.open(grid, grid->visualRect(found[0]));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.isEmpty(); }, 5000)) << "waited for the task editor";
+        watch.stop();
+        EXPECT_EQ(edited, "Paint walls");
+        ASSERT_FALSE(editor->isVisible());
+        EXPECT_TRUE(list->isVisible()) << "opening the task closed the list";
+        if (list->isVisible())
+            list->findChild<controls::TFcBitBtn*>("Done")->Click();
+    }
 }
 
 // The job task list opened on the sample schedule for the first time, as a
