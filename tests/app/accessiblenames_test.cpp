@@ -221,6 +221,7 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
     });
     features.Editor->Editor();
     features.Editor->ReuseDialog();
+    features.Email->Window();
     features.Editor->OpenEditChart();
     features.TimeBlocks->InsertSlot();
     features.TimeBlocks->RemoveSlot();
