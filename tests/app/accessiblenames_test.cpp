@@ -221,6 +221,7 @@ struct ProgramWindows {
         const FeatureUnits& features = window.Features();
         features.Editor->Editor();
         features.Editor->ReuseDialog();
+        features.Email->Window();
         features.Editor->OpenEditChart();
         features.TimeBlocks->InsertSlot();
         features.TimeBlocks->RemoveSlot();

@@ -261,6 +261,7 @@ TEST_F(FieldWidthsTest, EveryTypedTextFieldTakesTheWidthItIsStoredWith)
     // The windows made when first opened, made here to be walked.
     features.Editor->Editor();
     features.Editor->ReuseDialog();
+    features.Email->Window();
     TPassword password(&window);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         const std::string cls = top->metaObject()->className();

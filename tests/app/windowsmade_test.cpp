@@ -2,9 +2,11 @@
 // at the start, or with the window they are opened from, each held a few
 // hundred kilobytes for the whole run, opened or not.
 #include "app/features/allfeatures.h"
+#include "customers/customerpage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
 #include "query/querypage.h"
+#include "reports/email/sendemailform.h"
 #include "sampleschedule.h"
 #include "samplewindow.h"
 #include "schedule/visualize/visualizepage.h"
@@ -71,7 +73,8 @@ TEST_F(WindowsMadeTest, ADialogIsMadeWhenTheUserFirstOpensIt)
     tasks::TAddTask* editor = window.Features().Editor->Editor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 10000)) << "waited for the task editor";
 
-    const char* const neverOpened[] = {"tw::tasks::TInsertSlot", "tw::tasks::TRemoveSlot", "tw::tasks::TReuseTasks"};
+    const char* const neverOpened[] = {"tw::tasks::TInsertSlot", "tw::tasks::TRemoveSlot", "tw::tasks::TReuseTasks",
+                                       "tw::email::TSendEmail"};
     for (const char* name : neverOpened)
         EXPECT_EQ(Made(name), 0) << name << " made before the user opened it";
 
@@ -86,6 +89,20 @@ TEST_F(WindowsMadeTest, ADialogIsMadeWhenTheUserFirstOpensIt)
               "tw::tasks::TInsertSlot");
 
     EXPECT_EQ(Made("tw::tasks::TRemoveSlot"), 0) << "made with the other dialogs";
+
+    // The e-mail window from the customer tab's button, clicked.
+    window.Session().Settings.Email.UseMailProgram = true;
+    window.Session().Settings.Email.MailProgram = QStringLiteral("/nonexistent/xdg-email");
+    ClickTab(TMainScreen::CustomerTabPage);
+    auto* send = window.Features().Customers->Page()->findChild<controls::TFcBitBtn*>(
+        QStringLiteral("SendEmailToClient"));
+    ASSERT_NE(send, nullptr);
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    ASSERT_EQ(Made("tw::email::TSendEmail"), 1) << "the e-mail window made once, as the user opened it";
+    QWidget* mail = window.Features().Email->Window();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mail->isVisible(); }, 10000)) << "waited for the e-mail window";
+    EXPECT_EQ(Made("tw::email::TSendEmail"), 1) << "made again";
+    mail->close();
 }
 
 }  // namespace

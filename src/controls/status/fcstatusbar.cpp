@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
@@ -285,6 +286,13 @@ void TFcStatusBar::WidenWindowForLastPane()
     if (panes.isEmpty() || !panes.back()->CaptionCut())
         return;
     TFcCustomStatusPane* last = panes.back();
+    // A window never shown has not laid out its panes yet: measured at no
+    // width, every text was cut and the window grew to the screen's width
+    // (past it by its frame, not yet known). Widened once it shows.
+    if (last->testAttribute(Qt::WA_PendingResizeEvent)) {
+        widenWhenShown_ = true;
+        return;
+    }
     QWidget* frame = window();
     if (frame->isMaximized() || frame->isFullScreen())
         return;
@@ -456,6 +464,11 @@ bool TFcStatusBar::event(QEvent* event)
         gripOverlay_->raise();
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         WatchWindow();
+    if (event->type() == QEvent::Show && widenWhenShown_) {
+        widenWhenShown_ = false;
+        // Once the panes are laid out and the window framed.
+        QTimer::singleShot(0, this, [this] { WidenWindowForLastPane(); });
+    }
     return handled;
 }
 

@@ -120,6 +120,8 @@ private:
     TFrameStyle simpleFrameStyle_ = fsFlat;
     bool autoScalePanes_ = false;
     bool firstResize_ = true;
+    // Asked to widen its window before the window first showed.
+    bool widenWhenShown_ = false;
     int lastWidth_ = 0;
     int lastWidthChange_ = 0;
     // Draws the grip over panes that reach the corner.

@@ -16,6 +16,15 @@ namespace tw::app {
 EmailFeature::EmailFeature(const FeatureContext& context, CustomerDialogs& customers)
     : context_(context)
 {
+    customers.OnSendEmail([this] { SendEmailToClientClick(); });
+}
+
+email::TSendEmail* EmailFeature::Window()
+{
+    // Made when first opened: most runs never open it, and its widgets and
+    // their pictures stayed resident from the start to the close.
+    if (sendEmail_)
+        return sendEmail_;
     AppSession& s = context_.Session;
     WindowLayout& layout = context_.Layout;
     sendEmail_ = new email::TSendEmail([&s] { return s.Settings.Email; },
@@ -37,7 +46,7 @@ EmailFeature::EmailFeature(const FeatureContext& context, CustomerDialogs& custo
         layout.EmailLeft = left;
         layout.EmailTop = top;
     });
-    customers.OnSendEmail([this] { SendEmailToClientClick(); });
+    return sendEmail_;
 }
 
 void EmailFeature::SendEmailToClientClick()
@@ -48,9 +57,10 @@ void EmailFeature::SendEmailToClientClick()
     ShowingErrors(context_.UI, [&] { customer = email::ReadCustomerContacts(s.Data().CustomersTable); });
     const QString message =
         email::CustomerMessageText(customer, s.Chart.TasksFound, s.Chart.CurrentTaskStart);
-    sendEmail_->SetPosition(context_.Layout.EmailLeft, context_.Layout.EmailTop);
-    sendEmail_->SetOpener(nullptr);
-    sendEmail_->Open(s.State.HelpLevel, email::SendEmailLogic::CustomerMessage, 0, 0, 0, 0, 0, message);
+    email::TSendEmail* window = Window();
+    window->SetPosition(context_.Layout.EmailLeft, context_.Layout.EmailTop);
+    window->SetOpener(nullptr);
+    window->Open(s.State.HelpLevel, email::SendEmailLogic::CustomerMessage, 0, 0, 0, 0, 0, message);
     context_.UI.SetStatusText(0, std::string());
 }
 
@@ -84,7 +94,8 @@ void EmailFeature::OpenScheduleEmail(reports::TPrintPreview* dialog, int helpLev
     } catch (const std::exception&) {
         ofCustomer = false;  // no recipient proposed: the user adds them
     }
-    sendEmail_->SetScheduleReport(
+    email::TSendEmail* window = Window();
+    window->SetScheduleReport(
         {dialog->ChartTypeIndex(), dialog->Options().Title,
          [dialog](const email::ReportPeriod&) {
              // The dialog made its report for the period it was opened with.
@@ -93,16 +104,17 @@ void EmailFeature::OpenScheduleEmail(reports::TPrintPreview* dialog, int helpLev
          },
          ofCustomer});
     // The e-mail window goes when the print dialog closes.
-    QObject::connect(dialog, &QDialog::finished, sendEmail_, &QWidget::close, Qt::UniqueConnection);
-    sendEmail_->SetPosition(context_.Layout.EmailLeft, context_.Layout.EmailTop);
-    sendEmail_->SetOpener(dialog);
-    sendEmail_->Open(helpLevel, email::SendEmailLogic::ScheduleReport, period.SpanDays, period.GridInterval,
-                     period.GridCount, period.Start, period.End, message);
+    QObject::connect(dialog, &QDialog::finished, window, &QWidget::close, Qt::UniqueConnection);
+    window->SetPosition(context_.Layout.EmailLeft, context_.Layout.EmailTop);
+    window->SetOpener(dialog);
+    window->Open(helpLevel, email::SendEmailLogic::ScheduleReport, period.SpanDays, period.GridInterval,
+                 period.GridCount, period.Start, period.End, message);
 }
 
 void EmailFeature::Close()
 {
-    sendEmail_->close();
+    if (sendEmail_)
+        sendEmail_->close();
 }
 
 }  // namespace tw::app

@@ -1,8 +1,8 @@
 #pragma once
 // E-mail as a feature unit: the e-mail window (email::TSendEmail over its
 // window-free email::SendEmailLogic, which talks to it through
-// email::SendEmailControls), made once with the main window, reading the
-// e-mail settings the start-up loaded; the customer tab's e-mail button opens
+// email::SendEmailControls), made when first opened and kept until the main
+// window goes, reading the e-mail settings the start-up loaded; the customer tab's e-mail button opens
 // it on the current customer, the print dialog on the report chosen there.
 
 #include <QString>
@@ -27,7 +27,8 @@ class EmailFeature final : public ScheduleEmail {
 public:
     EmailFeature(const FeatureContext& context, CustomerDialogs& customers);
 
-    email::TSendEmail* Window() const { return sendEmail_; }
+    // The e-mail window, made on the first call.
+    email::TSendEmail* Window();
     // A message to the current customer, naming the tasks found by the
     // restriction and the first one's start.
     void SendEmailToClientClick();
