@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -34,6 +35,20 @@ struct Pieces {
     std::mutex mutex;
     std::unordered_map<std::uintptr_t, std::uint32_t> used;  // piece → its blocks in use, a bit each
     std::size_t spare = 0;  // emptied pieces kept (their mask 0)
+    // Emptied pieces kept at most: more than kSparePieces while the pieces
+    // of a table loaded whole (a sort) wait for the runs read next, which
+    // would otherwise be mapped afresh, each page a fault, right after the
+    // same memory went back. Every piece taken again lowers it back, and so
+    // does the giving back once the start is over: it never holds more than
+    // was held a moment before.
+    std::size_t keepMost = kSparePieces;
+    // A kept piece is taken again.
+    void tookSpare()
+    {
+        --spare;
+        if (keepMost > kSparePieces)
+            --keepMost;
+    }
     // The pieces asked for in small pages when they were mapped (before a
     // large table was read, or the last of a buffer filled in part), which
     // a large table's runs pass by.
@@ -152,7 +167,7 @@ std::vector<std::uintptr_t> TakeEmptied(Pieces& all, std::size_t most, std::size
         }
         taken.push_back(it->first);
         all.erase(it++);
-        --all.spare;
+        all.tookSpare();
     }
     return taken;
 }
@@ -193,8 +208,12 @@ void GiveLarge(void* p, std::size_t bytes) noexcept
     std::size_t kept = 0;
     {
         std::lock_guard lock(all.mutex);
+        // Its pieces in large pages are kept for the next runs; the last
+        // one, filled in part, in small pages, is passed by a large
+        // table's runs and is kept only within the usual number.
+        all.keepMost = std::max(all.keepMost, all.spare + bytes / kPiece);
         try {
-            for (; kept < pieces && all.spare < kSparePieces; ++kept) {
+            for (; kept < pieces && all.spare < all.keepMost; ++kept) {
                 all.used.emplace(base + kept * kPiece, 0u);
                 ++all.spare;
                 if (kept == bytes / kPiece)  // the last piece, filled in part: in small pages
@@ -240,7 +259,7 @@ void* TakeRunMemory(std::size_t bytes)
                 continue;
             else if (const int at = FindFree(mask, count); at >= 0) {
                 if (mask == 0)
-                    --all.spare;
+                    all.tookSpare();
                 mask |= want << at;
                 found = reinterpret_cast<void*>(base + static_cast<std::size_t>(at) * kBlock);
                 return true;
@@ -288,7 +307,7 @@ void GiveRunMemory(void* p, std::size_t bytes) noexcept
     it->second &= ~want;
     if (it->second != 0)
         return;
-    if (all.spare < kSparePieces) {
+    if (all.spare < all.keepMost) {
         ++all.spare;
         return;
     }
@@ -316,6 +335,7 @@ void GiveBackSpareRecordMemory()
     // is handed out between the look and the giving back.
     Pieces& all = AllPieces();
     std::lock_guard lock(all.mutex);
+    all.keepMost = kSparePieces;
     for (const auto& [base, mask] : all.used) {
         if (mask == BlockMask(kBlocks))
             continue;

@@ -235,6 +235,54 @@ void FreeBlocksPagesGoBackOnceTheStartIsOver()
     std::exit(0);
 }
 
+// How many of the pages from p on (bytes of them) the process holds, or
+// -1 where they are not mapped.
+long ResidentPages(const void* p, std::size_t bytes)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> present(bytes / page);
+    if (mincore(const_cast<void*>(p), bytes, present.data()) != 0)
+        return -1;
+    long resident = 0;
+    for (unsigned char b : present)
+        resident += b & 1;
+    return resident;
+}
+
+// A table loaded whole to be sorted (more pieces than are kept spare) and
+// given back: the runs read right after it are laid into its memory, held
+// already, not into fresh pieces whose every page is a fault. Once the
+// start is over the spare pieces go back to the system all the same.
+void ASortsMemoryServesTheRunsReadAfterIt()
+{
+    constexpr std::size_t kSorted = 24;  // pieces, more than kept spare
+    auto* sorted = static_cast<char*>(TakeRunMemory(kSorted * kPiece));
+    std::memset(sorted, 's', kSorted * kPiece);
+    GiveRunMemory(sorted, kSorted * kPiece);
+    ExpectRunBytes(kSorted * kPiece);
+    std::vector<char*> runs;
+    for (std::size_t i = 0; i < kSorted * (kPiece / kBlock); ++i) {
+        runs.push_back(static_cast<char*>(TakeRunMemory(kBlock)));
+        if (ResidentPages(runs.back(), kBlock) != static_cast<long>(kBlock / sysconf(_SC_PAGESIZE)))
+            Fail("a run read after the sort was laid into fresh memory, run", std::to_string(i));
+    }
+    for (char* run : runs)
+        GiveRunMemory(run, kBlock);
+    GiveBackSpareRecordMemory();
+    std::size_t mapped = 0;
+    for (std::size_t i = 0; i < kSorted; ++i)
+        mapped += ResidentPages(sorted + i * kPiece, kPiece) >= 0 ? 1 : 0;
+    if (mapped > 2)
+        Fail("pieces still mapped once the start is over", std::to_string(mapped));
+    std::exit(0);
+}
+
+TEST(RunMemory, ASortsMemoryServesTheRunsAfterItAndGoesBackAtRest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ASortsMemoryServesTheRunsReadAfterIt(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(RunMemory, LargePagesOnlyWhereTheyAreFilledAndFreeBlocksGoBackAfterTheStart)
 {
     if (!LargePagesKnown())
