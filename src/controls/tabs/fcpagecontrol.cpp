@@ -298,15 +298,13 @@ void TFcPageControl::ChangeActivePage(TFcTabSheet* page)
     activePage_ = page;
     if (focusInPage) {
         // The focus left the old page's children: the new page's first
-        // control takes it, or else the page control. The page's controls
-        // need not follow the page in the window's tab order (a page filled
-        // after the window was made has them at its end): the whole round
-        // is looked through, from the page on.
+        // control takes it, or else the page control.
         QWidget* first = nullptr;
         if (page) {
             for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-                if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
-                    && w->isVisibleTo(page)) {
+                if (!page->isAncestorOf(w))
+                    break;
+                if (w->focusPolicy() & Qt::TabFocus && w->isEnabled() && w->isVisibleTo(page)) {
                     first = w;
                     break;
                 }
