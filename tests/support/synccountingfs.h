@@ -21,8 +21,12 @@ namespace tw::testing {
 // and so are the opens of files, the listings of folders and the locks
 // taken on files.
 class SyncCountingFs final : public ForwardingFs {
+    // Shared with the files: a file opened while the counting lasted may be
+    // flushed after its end (a table kept open by the test).
+    std::shared_ptr<std::map<std::string, int>> syncs_ = std::make_shared<std::map<std::string, int>>();
+
 public:
-    std::map<std::string, int> Syncs;
+    std::map<std::string, int>& Syncs = *syncs_;
     std::map<std::string, int> Opens, Listings;
     // Calls that read the file at path so far, and the bytes they asked for.
     int ReadsOf(const std::string& path) const { return CountOf(*reads_, path); }
@@ -51,7 +55,7 @@ public:
     std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
     {
         ++Opens[p];
-        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_, locks_, bytesRead_);
+        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), syncs_, reads_, locks_, bytesRead_);
     }
     std::vector<std::string> list(const std::string& f) override
     {
@@ -75,11 +79,11 @@ private:
 
     class CountingFile final : public db::File {
     public:
-        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs, Counts reads, Counts locks,
+        CountingFile(std::unique_ptr<db::File> inner, Counts syncs, Counts reads, Counts locks,
                      ByteCounts bytesRead)
             : File(inner->path()),
               inner_(std::move(inner)),
-              fs_(fs),
+              syncs_(std::move(syncs)),
               reads_(std::move(reads)),
               locks_(std::move(locks)),
               bytesRead_(std::move(bytesRead))
@@ -102,7 +106,7 @@ private:
         void truncate(std::uint64_t s) override { inner_->truncate(s); }
         void sync() override
         {
-            ++fs_.Syncs[path()];
+            ++(*syncs_)[path()];
             inner_->sync();
         }
         bool lock(std::uint64_t o, std::uint64_t l, db::LockKind k, bool w) override
@@ -116,10 +120,9 @@ private:
 
     private:
         std::unique_ptr<db::File> inner_;
-        SyncCountingFs& fs_;
-        // Shared: a file opened while the counting lasted may be read after
-        // its end (a table kept open by the test's fixture).
-        Counts reads_, locks_;
+        // Shared: a file opened while the counting lasted may be read or
+        // flushed after its end (a table kept open by the test's fixture).
+        Counts syncs_, reads_, locks_;
         ByteCounts bytesRead_;
     };
 
