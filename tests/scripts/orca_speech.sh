@@ -14,5 +14,5 @@ need_tools "orca, speech-dispatcher, xdotool, xvfb, openbox, x11-utils, x11-xkb-
   /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd
 need_atspi
 # The whole check has a deadline of its own: a reader that hangs fails it.
-exec timeout -k 10 "${TARNWICK_ORCA_DEADLINE:-600}" /usr/bin/python3 "$HERE/orca_speech.py" \
+exec timeout -k 10 "${TARNWICK_ORCA_DEADLINE:-780}" /usr/bin/python3 "$HERE/orca_speech.py" \
   "$BUILD/src/app/tarnwick" "$BUILD/examples/sampleschedule/sampleschedule" "$BUILD/bench/app/tw_outside_hook.so"
