@@ -18,6 +18,7 @@
 
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <iterator>
 #include <string>
 
@@ -53,6 +54,20 @@ struct DBEdits : EditFixture, PeopleTable {
     {
         other->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
+    }
+    // A window's status bar, where the edits say a refusal instead of
+    // OnError, and a memo on the notes beside the name.
+    std::pair<TFcStatusBar*, TFcDBMemo*> SaidOnTheBarWithAMemo()
+    {
+        auto* bar = new TFcStatusBar(&host);
+        bar->AddPane(400);
+        auto* memo = new TFcDBMemo(&host);
+        memo->setGeometry(120, 10, 150, 60);
+        memo->SetDataSource(&source);
+        memo->SetDataField("NOTES");
+        memo->show();
+        name->OnError = {};
+        return {bar, memo};
     }
 };
 
@@ -218,14 +233,9 @@ TEST_F(DBEdits, KeysTypedOnAfterARefusalGoWhereTheUserWent)
 // and no record takes the typed text.
 TEST_F(DBEdits, KeysTypedIntoARecordDeletedElsewhereAreRefusedAndSaid)
 {
-    auto* bar = new TFcStatusBar(&host);
-    bar->AddPane(400);
-    auto* memo = new TFcDBMemo(&host);
-    memo->setGeometry(120, 10, 150, 60);
-    memo->SetDataSource(&source);
-    memo->SetDataField("NOTES");
-    memo->show();
-    name->OnError = {};  // said where the window says it
+    const auto said = SaidOnTheBarWithAMemo();
+    TFcStatusBar* const bar = said.first;
+    TFcDBMemo* const memo = said.second;
     {
         db::Table otherDesk;
         otherDesk.setFolder(folder.path());
@@ -281,14 +291,9 @@ TEST_F(DBEdits, KeysTypedIntoARecordDeletedElsewhereAreRefusedAndSaid)
 // is saved.
 TEST_F(DBEdits, ARefusalOfALockedRecordIsNotLeftSaidOnceTheKeysGoIn)
 {
-    auto* bar = new TFcStatusBar(&host);
-    bar->AddPane(400);
-    auto* memo = new TFcDBMemo(&host);
-    memo->setGeometry(120, 10, 150, 60);
-    memo->SetDataSource(&source);
-    memo->SetDataField("NOTES");
-    memo->show();
-    name->OnError = {};  // said where the window says it
+    const auto said = SaidOnTheBarWithAMemo();
+    TFcStatusBar* const bar = said.first;
+    TFcDBMemo* const memo = said.second;
     const std::vector<QWidget*> fields{name, memo};
     for (QWidget* field : fields) {
         SCOPED_TRACE(field->metaObject()->className());
@@ -326,19 +331,14 @@ TEST_F(DBEdits, ARefusalOfALockedRecordIsNotLeftSaidOnceTheKeysGoIn)
 // bar says, or a leave) the keys typed anew go in whole.
 TEST_F(DBEdits, ARunOfKeysWithOneRefusedIsNeverStoredWithTheKeyMissing)
 {
-    auto* bar = new TFcStatusBar(&host);
-    bar->AddPane(400);
-    auto* memo = new TFcDBMemo(&host);
-    memo->setGeometry(120, 10, 150, 60);
-    memo->SetDataSource(&source);
-    memo->SetDataField("NOTES");
-    memo->show();
+    const auto said = SaidOnTheBarWithAMemo();
+    TFcStatusBar* const bar = said.first;
+    TFcDBMemo* const memo = said.second;
     auto* rich = new TFcDBRichEdit(&host);
     rich->setGeometry(120, 80, 150, 60);
     rich->SetDataSource(&source);
     rich->SetDataField("NOTES");
     rich->show();
-    name->OnError = {};  // said where the window says it
     const auto escape = [](QWidget* field) { QTest::keyClick(field, Qt::Key_Escape); };
     const auto leaveAndComeBack = [this](QWidget* field) {
         Leave();
