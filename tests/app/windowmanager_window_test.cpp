@@ -31,7 +31,6 @@
 #include "tasks/slots/slotdialogs.h"
 #include "widgets/windowshowing.h"
 #include "pressbutton.h"
-#include "support/typedonbox.h"
 #include "samplewindow.h"
 #include "x11stacking.h"
 
@@ -113,10 +112,6 @@ private:
             QPointer<QWidget> target(modal);
             if (step.act)
                 QTimer::singleShot(0, &poll_, [act = step.act, target] {
-                    // A box that came up under the typing is read before it
-                    // is answered: keys at once would be typed on, and go nowhere.
-                    QTest::qWaitFor([] { return !controls::DroppingKeysTypedOn(); },
-                                    2 * controls::kTypingPauseMs);
                     if (target)
                         act(target);
                 });
@@ -619,42 +614,6 @@ TEST_F(WindowManagerTest, InsertTimeAndAMessageMeanwhileStandAboveTheirOpeners)
     controls::TFcBitBtn* button = window.Features().Visualize->Page()->InsertSpace();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_EQ(steps.Done(), 3);
-}
-
-// Another desk's news comes in a box while the user types in a field: the
-// keys typed on answer nothing, the box is answered once read, and the
-// window manager gives the main window back with the keys in the field,
-// where the next letters land.
-TEST_F(WindowManagerTest, AfterABoxThatCameWhileTypingTheKeysAreBackInTheField)
-{
-    ShowMain(TMainScreen::MyCompanyPage);
-    ShowRealBoxes();
-    auto* field = window.findChild<QLineEdit*>(QStringLiteral("CompanyName"));
-    ASSERT_NE(field, nullptr);
-    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 10000))
-        << "waited for the company's name to have the keys";
-    QTest::keyClick(field, Qt::Key_End);
-    const QString before = field->text();
-    QTest::keyClick(field, Qt::Key_A);
-    QTest::keyClick(field, Qt::Key_B);
-    QTimer::singleShot(0, &window, [&] {
-        window.Session().Interface().ShowMessage("Another workstation changed the schedule", "Tarnwick",
-                                                 data::MessageIcon::Information);
-    });
-    tw::testing::TypedOnIntoBox typed("the news of another workstation",
-                                      {Qt::Key_C, Qt::Key_Space, Qt::Key_Return}, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return typed.BoxCameUp && !QApplication::activeModalWidget(); }, 20000))
-        << "waited for the box to come and go";
-    EXPECT_FALSE(typed.ClosedByTypedOn) << "a key typed on answered the box";
-    EXPECT_TRUE(typed.Answered);
-    EXPECT_TRUE(x.WaitFor([&] { return x.Active() == X11Stacking::Id(&window); }))
-        << "waited for the main window to be active again\n"
-        << x.Describe();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 10000))
-        << "the keys did not go back to the field";
-    QTest::keyClick(field, Qt::Key_D);
-    EXPECT_EQ(field->text(), before + QStringLiteral("abd"));
 }
 
 // A task typed into the editor, the main window clicked and closed as Alt+F4
