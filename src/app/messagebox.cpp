@@ -1,6 +1,6 @@
 #include "app/messagebox.h"
 
-#include "controls/base/fcboxkeys.h"
+#include "controls/data/fcdbedit.h"
 #include "widgets/windowshowing.h"
 
 #include <QApplication>
@@ -30,7 +30,9 @@ bool StaysOnTop(const QWidget* window)
 void ShowRealMessageBox(const MessageBoxRequest& r)
 {
     std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
-    controls::AskInBox(*box);
+    box->exec();
+    box.reset();
+    controls::DropKeysTypedMeanwhile();
 }
 
 bool ChooseInRealBox(const ChoiceRequest& r)
@@ -44,8 +46,11 @@ bool ChooseInRealBox(const ChoiceRequest& r)
     second->setObjectName(QStringLiteral("SecondChoice"));
     box->setDefaultButton(first);
     box->setEscapeButton(second);
-    controls::AskInBox(*box);
-    return box->clickedButton() == first;
+    box->exec();
+    const bool chosen = box->clickedButton() == first;
+    box.reset();
+    controls::DropKeysTypedMeanwhile();
+    return chosen;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "reports/pagepreview.h"
 
-#include "controls/base/fcboxkeys.h"
 #include <algorithm>
 
 #include <QAction>
@@ -246,7 +245,7 @@ void TPagePreview::Print()
         if (ShowFailure)
             ShowFailure(text);
         else
-            controls::ShowBox(this, QMessageBox::Critical, QStringLiteral("Tarnwick"), text);
+            QMessageBox::critical(this, QStringLiteral("Tarnwick"), text);
         return;
     }
     accept();

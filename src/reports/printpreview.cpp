@@ -1,6 +1,5 @@
 #include "reports/printpreview.h"
 
-#include "controls/base/fcboxkeys.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -180,7 +179,7 @@ void TPrintPreview::Refuse(const QString& text)
     if (host_)
         host_->ShowError(text);
     else
-        controls::ShowBox(this, QMessageBox::Critical, QStringLiteral("Tarnwick"), text);
+        QMessageBox::critical(this, QStringLiteral("Tarnwick"), text);
 }
 
 void TPrintPreview::Open(int helpLevel, double spanDays, double gridInterval, double gridCount,

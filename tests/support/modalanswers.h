@@ -8,16 +8,11 @@
 // for ever. Keys go to the modal window's own focused control (KeyTarget),
 // not to wherever the application's focus is.
 //
-// A box that came up while the test typed is answered once it would take a
-// key (controls::DroppingKeysTypedOn), as a user answers it after reading it.
-//
 // Every window has a deadline: one still open when it passes is closed, with
 // a failure naming it and what the test waited for, so that the test ends.
 //
 //   tw::testing::ModalAnswers answers("the print dialog", [&](QWidget* modal) { ... });
 //   button->click();  // runs the modal windows; each answer runs from the event loop
-
-#include "controls/base/fcboxkeys.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -81,10 +76,6 @@ private:
             CloseModalWindows();
             return;
         }
-        // A box that came up under the user's typing is read before it is
-        // answered: keys typed into it at once would be typed on, and go nowhere.
-        if (controls::DroppingKeysTypedOn())
-            return;
         // The answer runs once this call has returned: a key that opens the
         // next modal window then runs it from the event loop, where the
         // polling goes on.

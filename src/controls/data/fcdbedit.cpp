@@ -92,6 +92,109 @@ public:
     Refusing& operator=(const Refusing&) = delete;
 };
 
+// Keys typed while a refusal was said were meant for the fields the user
+// thought they had reached: a blank typed on into the box's button closed it,
+// and the rest of an address went into the refused field and every field
+// after it one place too early. Whatever keys wait to be delivered once the
+// refusal has been said are dropped; the user types again into the field in
+// front of them.
+class DropKeys : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    }
+};
+
+// A key held down goes on repeating into whatever comes up under it: held
+// from before a box opened, its repeats answered the box (Return, Escape)
+// before its words were read and, once it was closed, went on into the
+// window (another nudge of the bar, another failed write, another box). Once
+// armed, its repeats are dropped until a key is pressed afresh: the user is
+// then at the keys again. Every window that takes the keyboard for
+// itself arms it as it opens and as it closes, whoever opened it: a box of
+// the program's services, a window's own box or question, a modal dialog,
+// and a window that is no modal one but takes the keys all the same (the
+// task editor: Return held on a chart's bar opened it, and the repeats
+// pressed its Done). Hints, menus and drop-down lists take no keys from the
+// window under them: a key held there repeats on.
+bool TakesTheKeys(const QWidget* window)
+{
+    if (!window->isWindow())
+        return false;
+    if (window->isModal())
+        return true;
+    const Qt::WindowType kind = window->windowType();
+    return (kind == Qt::Window || kind == Qt::Dialog) && !window->testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+class DropHeldRepeats : public QObject {
+public:
+    bool Armed = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide) {
+            if (watched->isWidgetType() && TakesTheKeys(static_cast<const QWidget*>(watched)))
+                Armed = true;
+            return false;
+        }
+        if (!Armed || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
+            return false;
+        if (static_cast<const QKeyEvent*>(event)->isAutoRepeat()) {
+            // Taken, so that no shortcut of the key fires either.
+            event->accept();
+            return true;
+        }
+        // Only a key pressed afresh: letting go of the key that closed a box
+        // says nothing of a key still held under it.
+        if (type == QEvent::KeyPress)
+            Armed = false;
+        return false;
+    }
+};
+
+// Installed once on the running application, never while it dispatches an
+// event (a filter added then would see that event again). Never destroyed:
+// it may still be watching when the statics go.
+DropHeldRepeats& HeldRepeats()
+{
+    static auto* const drop = new DropHeldRepeats;
+    static QPointer<QCoreApplication> watching;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && watching != app) {
+        app->installEventFilter(drop);
+        watching = app;
+    }
+    return *drop;
+}
+
+}  // namespace
+
+void DropHeldRepeatsAsWindowsOpen()
+{
+    HeldRepeats();
+}
+
+void DropRepeatsOfHeldKeys()
+{
+    HeldRepeats().Armed = true;
+}
+
+void DropKeysTypedMeanwhile()
+{
+    DropKeys drop;
+    QCoreApplication::instance()->installEventFilter(&drop);
+    QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
+    QCoreApplication::removePostedEvents(nullptr, QEvent::KeyRelease);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::instance()->removeEventFilter(&drop);
+    DropRepeatsOfHeldKeys();
+}
+
+namespace {
+
 // The name of the control bound to a field in form as the user knows it: the
 // label beside it, or else what a reader says for it (a group's caption).
 QString FieldLabel(const QWidget* form, const QString& field)

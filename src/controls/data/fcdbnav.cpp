@@ -1,6 +1,5 @@
 #include "controls/data/fcdbnav.h"
 
-#include "controls/base/fcboxkeys.h"
 #include "controls/data/fcdataaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/foundation/fccanvas.h"
@@ -227,8 +226,7 @@ TFcDBNavigator::TFcDBNavigator(QWidget* parent)
                 if (OnActionError)
                     OnActionError(e);
                 else
-                    ShowBox(window(), QMessageBox::Warning, window()->windowTitle(),
-                            DataErrorText(e, window()));
+                    QMessageBox::warning(window(), window()->windowTitle(), DataErrorText(e, window()));
                 return;
             }
             if (i == nbInsert)
@@ -408,9 +406,8 @@ void TFcDBNavigator::BtnClick(TNavigateBtn button)
             bool go = true;
             if (confirmDelete_)
                 go = AskConfirmation ? AskConfirmation(question)
-                                     : ShowBox(window(), QMessageBox::Question, window()->windowTitle(),
-                                               question, QMessageBox::Yes | QMessageBox::No)
-                        == QMessageBox::Yes;
+                                     : QMessageBox::question(window(), window()->windowTitle(), question)
+                                           == QMessageBox::Yes;
             if (go)
                 ds.Delete();
             break;

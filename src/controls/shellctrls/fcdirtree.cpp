@@ -1,6 +1,5 @@
 #include "controls/shellctrls/fcdirtree.h"
 
-#include "controls/base/fcboxkeys.h"
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcfilepickers.h"
@@ -89,12 +88,11 @@ TFcDirectoryTree::TFcDirectoryTree(QWidget* parent) : TFcCustomTreeView(parent)
     SetImages(&images_);
     DriveSource = [] { return CurrentDriveTable(); };
     ShowError = [this](const QString& text) {
-        ShowBox(this, QMessageBox::Warning, QApplication::applicationName(), text);
+        QMessageBox::warning(this, QApplication::applicationName(), text);
     };
     Confirm = [this](const QString& question) {
-        return ShowBox(this, QMessageBox::Question, QApplication::applicationName(), question,
-                       QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
+        return QMessageBox::question(this, QApplication::applicationName(), question,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     setEditTriggers(EditKeyPressed);
     SetReadOnly(true);

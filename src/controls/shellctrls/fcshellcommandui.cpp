@@ -1,6 +1,5 @@
 #include "controls/shellctrls/fcshellcommandui.h"
 
-#include "controls/base/fcboxkeys.h"
 #include "controls/shell/fcidlist.h"
 #include "controls/shell/fcrenamerule.h"
 #include "controls/shell/fcshellconsts.h"
@@ -142,14 +141,13 @@ void CompleteHooks(ShellCommandHooks& hooks, QWidget* owner)
         };
     if (!hooks.Confirm)
         hooks.Confirm = [owner](const QString& q) {
-            return ShowBox(owner, QMessageBox::Question, QApplication::applicationName(), q,
-                           QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes;
+            return QMessageBox::question(owner, QApplication::applicationName(), q,
+                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
         };
     if (!hooks.AskReplace)
         hooks.AskReplace = [owner](const QString& q) {
-            switch (ShowBox(owner, QMessageBox::Question, QApplication::applicationName(), q,
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+            switch (QMessageBox::question(owner, QApplication::applicationName(), q,
+                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
             case QMessageBox::Yes: return ConfirmAnswer::Yes;
             case QMessageBox::No: return ConfirmAnswer::No;
             default: return ConfirmAnswer::Cancel;
@@ -157,7 +155,7 @@ void CompleteHooks(ShellCommandHooks& hooks, QWidget* owner)
         };
     if (!hooks.ShowError)
         hooks.ShowError = [owner](const QString& text) {
-            ShowBox(owner, QMessageBox::Warning, QApplication::applicationName(), text);
+            QMessageBox::warning(owner, QApplication::applicationName(), text);
         };
     if (!hooks.ShowProperties)
         hooks.ShowProperties = [owner](const QString& path) { ShowPropertiesDialog(path, owner); };

@@ -1,6 +1,5 @@
 #include "controls/shellctrls/fcshellopensave.h"
 
-#include "controls/base/fcboxkeys.h"
 #include "controls/combos/fccombobox.h"
 #include "controls/edits/fcedit.h"
 #include "controls/foundation/fcimagelist.h"
@@ -809,7 +808,7 @@ void TFcShellOpenSaveForm::Warn(const QString& text)
         WarnBox(text);
         return;
     }
-    ShowBox(this, QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok);
+    QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok);
 }
 
 bool TFcShellOpenSaveForm::Ask(const QString& text, bool confirmation)
@@ -818,7 +817,7 @@ bool TFcShellOpenSaveForm::Ask(const QString& text, bool confirmation)
         return AskBox(text, confirmation);
     QMessageBox box(confirmation ? QMessageBox::Question : QMessageBox::Warning, windowTitle(), text,
                     QMessageBox::Yes | QMessageBox::No, this);
-    return AskInBox(box) == QMessageBox::Yes;
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TFcShellOpenSaveForm::ChangeCurrentDirectory(const QString& path)

@@ -1,6 +1,5 @@
 #include "tasks/editchart/editchartform.h"
 
-#include "controls/base/fcboxkeys.h"
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/foundation/fcplacement.h"
@@ -132,7 +131,7 @@ void TEditChart::Run(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        controls::ShowBox(this, QMessageBox::Critical, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
     ShowState();
 }
