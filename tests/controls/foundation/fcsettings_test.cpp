@@ -457,9 +457,11 @@ TEST_F(Settings, ASaveThatDoesNotFitLeavesTheStoredFileAsItWas)
 
 // Saves a change under a disk that fills, for a test in another process:
 // runs only when started by one (the folder of the copies is chosen once a
-// process, so each case needs a process of its own).
-TEST_F(Settings, SavesUnderAFullDiskForAnotherProcess)
+// process, so each case needs a process of its own). No fixture: its
+// temporary folder, made where TMPDIR names none, would stand in the root.
+TEST(SettingsChild, SavesUnderAFullDiskForAnotherProcess)
 {
+    testing::TestApplication();
     const QString path = qEnvironmentVariable("TW_SETTINGS_FULL_FILE");
     if (path.isEmpty())
         GTEST_SKIP() << "started only by another test";
@@ -555,7 +557,7 @@ TEST_F(Settings, WithoutATemporaryFolderASaveStillPutsTheFileInPlaceWhole)
         saver.setProcessEnvironment(env);
         saver.setProcessChannelMode(QProcess::ForwardedChannels);
         saver.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=Settings.SavesUnderAFullDiskForAnotherProcess")});
+                    {QStringLiteral("--gtest_filter=SettingsChild.SavesUnderAFullDiskForAnotherProcess")});
         ASSERT_TRUE(saver.waitForStarted(10000)) << "waited for the saving process to start";
         ASSERT_TRUE(saver.waitForFinished(60000)) << "waited for the saving process to finish";
         EXPECT_EQ(saver.exitCode(), 0);
