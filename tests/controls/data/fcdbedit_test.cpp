@@ -55,6 +55,15 @@ struct DBEdits : EditFixture, PeopleTable {
         other->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
+    // The people table opened on its first record as another workstation
+    // opens it, for it to lock or delete that record.
+    void OnTheFirstRecordAsAnotherDesk(db::Table& otherDesk)
+    {
+        otherDesk.setFolder(folder.path());
+        otherDesk.setTableName("people");
+        otherDesk.open();
+        otherDesk.goTo(1);
+    }
     // A window's status bar, where the edits say a refusal instead of
     // OnError, and a memo on the notes beside the name.
     std::pair<TFcStatusBar*, TFcDBMemo*> SaidOnTheBarWithAMemo()
@@ -238,10 +247,7 @@ TEST_F(DBEdits, KeysTypedIntoARecordDeletedElsewhereAreRefusedAndSaid)
     TFcDBMemo* const memo = said.second;
     {
         db::Table otherDesk;
-        otherDesk.setFolder(folder.path());
-        otherDesk.setTableName("people");
-        otherDesk.open();
-        otherDesk.goTo(1);
+        OnTheFirstRecordAsAnotherDesk(otherDesk);
         otherDesk.deleteRecord();
     }
     // The deleted record as the file holds it: nothing may write to it again.
@@ -298,10 +304,7 @@ TEST_F(DBEdits, ARefusalOfALockedRecordIsNotLeftSaidOnceTheKeysGoIn)
     for (QWidget* field : fields) {
         SCOPED_TRACE(field->metaObject()->className());
         db::Table otherDesk;
-        otherDesk.setFolder(folder.path());
-        otherDesk.setTableName("people");
-        otherDesk.open();
-        otherDesk.goTo(1);
+        OnTheFirstRecordAsAnotherDesk(otherDesk);
         otherDesk.edit();
         FocusOn(field);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
@@ -363,10 +366,7 @@ TEST_F(DBEdits, ARunOfKeysWithOneRefusedIsNeverStoredWithTheKeyMissing)
         const std::string before = Stored(1, c.column);
         const QString shownBefore = c.shown();
         db::Table otherDesk;
-        otherDesk.setFolder(folder.path());
-        otherDesk.setTableName("people");
-        otherDesk.open();
-        otherDesk.goTo(1);
+        OnTheFirstRecordAsAnotherDesk(otherDesk);
         otherDesk.edit();
         FocusOn(c.field);
         QTest::keyClick(c.field, Qt::Key_Home);
