@@ -1,9 +1,9 @@
 #include "controls/views/fclistview.h"
 
-#include "controls/edits/fconeline.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fcplacement.h"
+#include "controls/views/fccaptiondelegate.h"
 #include "controls/views/fccomctlversion.h"
 #include "controls/views/fcviewaccessible.h"
 
@@ -74,23 +74,12 @@ public:
 
 // Images from the library's image lists; the selection only on the caption
 // without row select, and none while unfocused with HideSelection on.
-class TFcListDelegate : public QStyledItemDelegate {
+class TFcListDelegate : public TFcCaptionDelegate {
 public:
-    explicit TFcListDelegate(TFcCustomListView* owner) : QStyledItemDelegate(owner), owner_(owner) {}
+    explicit TFcListDelegate(TFcCustomListView* owner) : TFcCaptionDelegate(owner), owner_(owner) {}
     // The list view is going: what is drawn or laid out from here on (an
     // open caption editor, as the views go) is plain.
     void Detach() { owner_ = nullptr; }
-
-    // A caption (a file's or a folder's name) keeps the one-line rule: a
-    // pasted text is one line with its letters composed.
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            KeepOneLine(edit);
-        return editor;
-    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override

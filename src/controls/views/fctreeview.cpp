@@ -1,9 +1,9 @@
 #include "controls/views/fctreeview.h"
 
-#include "controls/edits/fconeline.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/foundation/fccolor.h"
+#include "controls/views/fccaptiondelegate.h"
 #include "controls/views/fcnodepath.h"
 
 #include <QApplication>
@@ -176,20 +176,9 @@ bool TFcTreeNode::Expanded() const
 
 // Paints a node as a native tree does: the state image, the image, then the
 // text, with the selection only behind the text.
-class TFcTreeDelegate : public QStyledItemDelegate {
+class TFcTreeDelegate : public TFcCaptionDelegate {
 public:
-    explicit TFcTreeDelegate(TFcCustomTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
-
-    // A caption (a file's or a folder's name) keeps the one-line rule: a
-    // pasted text is one line with its letters composed.
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            KeepOneLine(edit);
-        return editor;
-    }
+    explicit TFcTreeDelegate(TFcCustomTreeView* tree) : TFcCaptionDelegate(tree), tree_(tree) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
