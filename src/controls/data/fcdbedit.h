@@ -148,6 +148,10 @@ protected:
     bool KeyPress(QKeyEvent* event);
     void FocusOut(QFocusEvent* event, const std::function<void()>& baseFocusOut);
     void Paint();
+    // A pasted text goes in as its keys would: each character one the field
+    // takes (TField::IsValidChar), blanks around a number dropped; false,
+    // with the words why, for a text a key of which would be refused.
+    bool PastedFits(QString& text, QString& why) const;
 
 private:
     TFcCustomEdit* edit_;
@@ -170,6 +174,10 @@ public:
 
 protected:
     void ValidateEntry() override { this->ValidateError(); }
+    bool TakesPasted(QString& text, QString& why) override
+    {
+        return PastedFits(text, why) && Edit::TakesPasted(text, why);
+    }
 
     void keyPressEvent(QKeyEvent* event) override
     {

@@ -197,17 +197,18 @@ TEST_F(DBEdits, AFailingWriteKeepsTheTextAndTheLeaveGoesOn)
     qty->selectAll();
     QTest::keyClicks(qty, "9x9");  // the letter is refused
     EXPECT_EQ(qty->text(), "99");
-    QApplication::clipboard()->setText("abc");
+    // Keys the field takes one by one that make no number together.
+    QApplication::clipboard()->setText("-9");
     QTest::keyClick(qty, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(qty->text(), "99abc");
+    EXPECT_EQ(qty->text(), "99-9");
     Leave();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(QApplication::focusWidget(), other);
-    EXPECT_EQ(qty->text(), "99abc");
+    EXPECT_EQ(qty->text(), "99-9");
     EXPECT_THROW(data->Post(), EDatabaseError);
-    EXPECT_EQ(qty->text(), "99abc");
+    EXPECT_EQ(qty->text(), "99-9");
     FocusOn(qty);
-    EXPECT_EQ(qty->text(), "99abc") << "the refused text, back in the edit";
+    EXPECT_EQ(qty->text(), "99-9") << "the refused text, back in the edit";
     qty->selectAll();
     QTest::keyClicks(qty, "7");
     Leave();

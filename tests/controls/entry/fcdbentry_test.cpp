@@ -3,6 +3,8 @@
 #include "../data/datafixture.h"
 #include "entryfixture.h"
 
+#include "../edits/pasteways.h"
+
 #include "controls/entry/fcdbentry.h"
 #include "controls/status/fcstatusbar.h"
 
@@ -114,6 +116,82 @@ TEST_F(DBEntry, NumericEditBlankPostsNullAndEnterIsRefused)
     EXPECT_EQ(price->text(), QString());
     data->Post();
     EXPECT_TRUE(StoredField(1, "PRICE").null);
+}
+
+// A text pasted or dropped into a data-aware edit meets the field's key
+// rules as typed keys do: a number field refuses "12abc" whole and says so
+// (it went in and was refused only at the write, or, in the numeric edit,
+// read as 12), and takes a number copied with blanks around it in the
+// desk's form, stored as the number.
+TEST_F(DBEntry, APastedNumberMeetsTheFieldsKeyRulesAndIsStoredAsTyped)
+{
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* price = Bound<TFcDBEdit>("PRICE");
+    struct Case {
+        const char* locale;
+        const char* pasted;  // after a typed "7"
+        bool refused;
+        double stored;
+    };
+    const Case cases[] = {
+        {"en_US", "0.5", false, 70.5},
+        {"en_US", " 0.5\n", false, 70.5},
+        {"en_US", "12abc", true, 7},
+        {"de_DE", "0,5", false, 70.5},
+        {"de_DE", " 0,5 ", false, 70.5},
+        {"de_DE", "1e3x", true, 7},
+    };
+    for (const PasteWay& way : kPasteWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + " " + c.locale + " \"" + c.pasted + "\"");
+            tw::locale::PinLocale(c.locale);
+            FocusOn(price);
+            QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(price, Qt::Key_7);
+            ASSERT_EQ(price->text(), QStringLiteral("7"));
+            bar->SetPanelText(0, QString());
+            beeps = 0;
+            way.bring(price, QString::fromUtf8(c.pasted));
+            EXPECT_EQ(beeps, c.refused ? 1 : 0);
+            EXPECT_EQ(bar->PanelText(0).startsWith(QStringLiteral("Not pasted: ")), c.refused)
+                << bar->PanelText(0).toStdString();
+            Leave();
+            EXPECT_FALSE(MarkedUnsaved(price)) << price->toolTip().toStdString();
+            data->Post();
+            EXPECT_DOUBLE_EQ(StoredField(1, "PRICE").value, c.stored);
+        }
+    }
+}
+
+// A field's mask is given in the library's notation: the edit shows its
+// form with the blanks it names and places a pasted number in the slots.
+// Handed to the line edit as it stood, "000-0000;1;_" showed "111-1111" and
+// took its digits as optional.
+TEST_F(DBEntry, AMaskedFieldShowsItsFormAndTakesAPastedNumberIntoIt)
+{
+    {
+        db::Table t;
+        t.setFolder(folder.path());
+        t.setTableName("people");
+        t.open();
+        t.goTo(1);
+        t.edit();
+        t.fieldByName("NAME").setAsString("");
+        t.post();
+    }
+    table.refresh();
+    data->FieldByName(QStringLiteral("NAME")).SetEditMask(QStringLiteral("000-0000;1;_"));
+    auto* phone = Bound<TFcDBEdit>("NAME");
+    FocusOn(phone);
+    EXPECT_EQ(phone->displayText(), QStringLiteral("___-____"));
+    QTest::keyClick(phone, Qt::Key_Home);
+    PasteWithCtrlV(phone, QStringLiteral("555 0111"));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(phone->displayText(), QStringLiteral("555-0111"));
+    Leave();
+    data->Post();
+    EXPECT_EQ(Stored(1, "NAME"), "555-0111");
 }
 
 TEST_F(DBEntry, DateEditPostsATypedDateKeepingTheRecord)
