@@ -12,8 +12,9 @@
 //
 // Ctrl+V (and Shift+Insert), the edit menu's Paste, the desktop selection
 // pasted with the middle button and a text dragged in from elsewhere go
-// through InsertOneLine; what the line edit does with its own text (a move
-// within it, typing, undo) stays its own.
+// through PasteInto, and so meet the rules the edit's typed keys meet (a
+// framed edit's TakesPasted, a mask's slots); what the line edit does with
+// its own text (a move within it, typing, undo) stays its own.
 
 #include <QString>
 
