@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -683,6 +684,16 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
         return false;
     }
     return true;
+}
+
+bool TakesClipboardText(TFcCustomEdit* edit)
+{
+    QString text = OneLineText(QApplication::clipboard()->text());
+    QString why;
+    if (edit->TakesPasted(text, why))
+        return true;
+    RefusePasted(edit, why);
+    return false;
 }
 
 bool TDBEditControl::PastedFits(QString& text, QString& why) const

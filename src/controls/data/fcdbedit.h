@@ -165,6 +165,10 @@ private:
     bool refusedRun_ = false;           // a key of the run being typed was refused
 };
 
+// Whether the edit takes the clipboard's text (TFcCustomEdit::TakesPasted);
+// false with the refusal said.
+bool TakesClipboardText(TFcCustomEdit* edit);
+
 // A framed edit of any kind made data-aware: the plain edit's own behaviour
 // with the binding's key rules and focus exit around it.
 template <class Edit>
@@ -181,6 +185,12 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
+        // A paste the field refuses is refused before it puts the record
+        // into edit mode, as a refused typed key is.
+        if (event->matches(QKeySequence::Paste) && !TakesClipboardText(this)) {
+            event->accept();
+            return;
+        }
         if (KeyPress(event))
             Edit::keyPressEvent(event);
     }

@@ -164,6 +164,24 @@ TEST_F(DBEntry, APastedNumberMeetsTheFieldsKeyRulesAndIsStoredAsTyped)
     }
 }
 
+// A refused paste is refused before the record is put into edit mode, as a
+// refused typed key is: the record stays unlocked for the other desks.
+TEST_F(DBEntry, ARefusedPasteLeavesTheRecordUnedited)
+{
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{Bound<TFcDBNumericEdit>("QTY"), Bound<TFcDBEdit>("PRICE")}) {
+        SCOPED_TRACE(field->metaObject()->className());
+        FocusOn(field);
+        const QString before = field->text();
+        beeps = 0;
+        PasteWithCtrlV(field, QStringLiteral("12abc"));
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(data->State(), dsBrowse);
+        EXPECT_EQ(field->text(), before);
+        Leave();
+        delete field;
+    }
+}
+
 // A field's mask is given in the library's notation: the edit shows its
 // form with the blanks it names and places a pasted number in the slots.
 // Handed to the line edit as it stood, "000-0000;1;_" showed "111-1111" and
