@@ -15,7 +15,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -694,6 +697,48 @@ bool TakesClipboardText(TFcCustomEdit* edit)
         return true;
     RefusePasted(edit, why);
     return false;
+}
+
+bool TDBEditControl::BeginForPaste(const QString& text)
+{
+    if (!link_.CanModify())
+        return false;
+    QString line = OneLineText(text);
+    QString why;
+    if (!edit_->TakesPasted(line, why)) {
+        RefusePasted(edit_, why);
+        return false;
+    }
+    return BeginTyping();
+}
+
+bool TDBEditControl::DragOver(QDragMoveEvent* event)
+{
+    if (!edit_->isReadOnly() || !link_.CanModify() || event->source() == edit_ || !event->mimeData()->hasText())
+        return false;
+    event->acceptProposedAction();
+    return true;
+}
+
+bool TDBEditControl::Drop(QDropEvent* event)
+{
+    if (!edit_->isReadOnly() || event->source() == edit_ || !event->mimeData()->hasText())
+        return false;
+    if (BeginForPaste(event->mimeData()->text()))
+        return false;
+    event->ignore();
+    return true;
+}
+
+bool TDBEditControl::MiddleRelease(QMouseEvent* event)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection() || !edit_->isReadOnly())
+        return false;
+    if (BeginForPaste(clipboard->text(QClipboard::Selection)))
+        return false;
+    event->accept();
+    return true;
 }
 
 bool TDBEditControl::PastedFits(QString& text, QString& why) const

@@ -9,6 +9,8 @@
 #include "controls/status/fcstatusbar.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QMimeData>
 
 #include <functional>
 
@@ -179,6 +181,49 @@ TEST_F(DBEntry, ARefusedPasteLeavesTheRecordUnedited)
         EXPECT_EQ(field->text(), before);
         Leave();
         delete field;
+    }
+}
+
+// A text dragged from another program onto a field whose record is not being
+// edited begins the edit as a typed key does, or is refused first and said;
+// the read-only edit took no drop at all, without a word.
+TEST_F(DBEntry, ATextDroppedOnAFieldNotYetEditedBeginsTheEditOrIsRefused)
+{
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* price = Bound<TFcDBEdit>("PRICE");
+    const struct {
+        const char* locale;
+        const char* dropped;
+        bool refused;
+        double stored;
+    } cases[] = {
+        {"en_US", "2", false, 1234.52},  // after the shown 1234.5 (the drop's place: the end)
+        {"de_DE", "12abc", true, 0},  // what was stored stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.dropped);
+        tw::locale::PinLocale(c.locale);
+        const double before = StoredField(1, "PRICE").value;
+        FocusOn(price);
+        QTest::keyClick(price, Qt::Key_End);
+        ASSERT_EQ(data->State(), dsBrowse);
+        bar->SetPanelText(0, QString());
+        beeps = 0;
+        QMimeData text;
+        text.setText(QString::fromUtf8(c.dropped));
+        const QPoint at = price->rect().center() + QPoint(price->width() / 2 - 4, 0);
+        QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(price)->event(&enter);
+        EXPECT_TRUE(enter.isAccepted()) << "the field takes the drag";
+        DropText(price, QString::fromUtf8(c.dropped));
+        EXPECT_EQ(beeps, c.refused ? 1 : 0);
+        EXPECT_EQ(bar->PanelText(0).startsWith(QStringLiteral("Not pasted: ")), c.refused);
+        EXPECT_EQ(data->State(), c.refused ? dsBrowse : dsEdit);
+        Leave();
+        if (data->State() == dsEdit)
+            data->Post();
+        EXPECT_DOUBLE_EQ(StoredField(1, "PRICE").value, c.refused ? before : c.stored);
     }
 }
 
