@@ -527,8 +527,9 @@ TEST_F(SetupDialogTest, APastedPortIsTakenAsTypedOrRefusedAsItComes)
         EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
         const std::int64_t stored = c.stored ? c.stored : before;
         EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), stored);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(PortAsDbfreadReadsIt(dir_), std::to_string(stored));
+        }
     }
     locale::PinLocale("en_US");
 }

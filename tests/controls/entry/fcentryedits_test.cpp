@@ -93,10 +93,11 @@ TEST_F(EntryEdits, APastedTextFillsTheMasksSlotsOrIsRefusedInWords)
             way.bring(edit, QString::fromUtf8(c.pasted));
             EXPECT_EQ(edit->EditText().toStdString(), c.shown ? c.shown : empty.toStdString());
             EXPECT_EQ(beeps, c.shown ? 0 : 1);
-            if (!c.shown)
+            if (!c.shown) {
                 EXPECT_EQ(bar->PanelText(0).toStdString(),
                           "Not pasted: \"" + std::string(c.pasted) + "\" does not fit this field's form "
                               + empty.toStdString());
+            }
         }
     }
 }
