@@ -10,6 +10,7 @@
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/edits/fcedit.h"
+#include "controls/edits/pasteways.h"
 #include "controls/panels/fcgroupbox.h"
 #include "controls/status/fcstatusbar.h"
 #include "controls/tabs/fcpagecontrol.h"
@@ -408,7 +409,7 @@ TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePor
     } cases[] = {
         {"1", 1},         {"25", 25},       {"587", 587},    {"32767", 32767}, {"32768", 32768},
         {"40000", 40000}, {"65535", 65535}, {"0", 0},        {"65536", 0},     {"-25", 0},
-        {"2-5", 0},       {"smtp", 0, true},
+        {"2-5", 0},
     };
     std::vector<std::string> dataErrors;  // what the edits would show in a box of their own
     controls::SetDataErrorHandler([&](QWidget*, const std::exception& e) { dataErrors.push_back(e.what()); });
@@ -474,6 +475,62 @@ TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePor
         }
     }
     controls::SetDataErrorHandler(nullptr);
+    locale::PinLocale("en_US");
+}
+
+// A port pasted or dropped into its edit meets the keys' rules: letters are
+// refused whole as the paste comes, said in the dialog's status bar, and
+// the edit keeps what the user left in it (Escape shows the stored port
+// again); a port copied with blanks or a line break around it is stored.
+// Before, "smtp" went in and was refused only at the leave.
+TEST_F(SetupDialogTest, APastedPortIsTakenAsTypedOrRefusedAsItComes)
+{
+    using controls::testing::kPasteWays;  // Ctrl+V, Shift+Insert, the menu, a drop
+    const struct {
+        const char* locale;
+        const controls::testing::PasteWay& way;
+        const char* pasted;
+        int stored;  // 0: refused
+    } cases[] = {
+        {"en_US", kPasteWays[0], " 587\n", 587}, {"en_US", kPasteWays[1], "smtp", 0},
+        {"en_US", kPasteWays[2], "2525 ", 2525},  {"en_US", kPasteWays[3], "25abc", 0},
+        {"de_DE", kPasteWays[0], "25abc", 0},     {"de_DE", kPasteWays[1], "2525 ", 2525},
+        {"de_DE", kPasteWays[2], "smtp", 0},      {"de_DE", kPasteWays[3], " 587\n", 587},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.way.name + " \"" + c.pasted + "\"");
+        locale::PinLocale(c.locale);
+        const std::int64_t before = StoredNumber("eparams.dbf", "EMAILPRT");
+        WhileShown([&] {
+            dialog_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+            ClickTab(dialog_->EMailSetupTab());
+            auto* port = Find<controls::TFcDBEdit>("DBEdit1");
+            ClickOn(port);
+            QTest::keyClick(port, Qt::Key_End);
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(port, Qt::Key_Backspace);
+            auto* bar = Find<controls::TFcStatusBar>("StatusBar");
+            bar->SetPanelText(0, QString());
+            c.way.bring(port, QString::fromLatin1(c.pasted));
+            const std::string said =
+                c.stored ? std::string() : "Not pasted: \"" + std::string(c.pasted) + "\" is not a number";
+            EXPECT_EQ(bar->PanelText(0).toStdString(), said);
+            EXPECT_EQ(port->text().toStdString(), c.stored ? std::to_string(c.stored) : std::string());
+            if (!c.stored)
+                QTest::keyClick(port, Qt::Key_Escape);
+            QTest::keyClick(port, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), port) << "the Tab went on";
+            app::testing::PressButton(Find<controls::TFcBitBtn>("SaveEMailSettings"));
+            EXPECT_FALSE(dialog_->isVisible()) << "Save closes the dialog";
+        });
+        EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+        const std::int64_t stored = c.stored ? c.stored : before;
+        EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), stored);
+        if (c.stored) {
+            EXPECT_EQ(PortAsDbfreadReadsIt(dir_), std::to_string(stored));
+        }
+    }
     locale::PinLocale("en_US");
 }
 

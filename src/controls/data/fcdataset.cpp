@@ -1,9 +1,9 @@
 #include "controls/data/fcdataset.h"
 
 #include "data/textroutines.h"
+#include "platform/datetime/localenumbers.h"
 #include "platform/datetime/localetexts.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +15,22 @@ namespace {
 // Day numbers count from 30 December 1899.
 const QDate kDayZero(1899, 12, 30);
 
-QLocale FieldLocale()
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates);
-}
-
+// The program's own number text ("1234.5", "1e-05"): what AsString gives
+// and what the other writers read back, alike on every desk.
 QString NumberText(double v)
 {
     return QString::number(v, 'g', 15);
+}
+
+// The same number as the desk writes it ("1234,5" on a decimal-comma desk),
+// for the text the user sees and edits.
+QString DeskNumberText(double v)
+{
+    QString text = NumberText(v);
+    const char point = tw::locale::Formats().decimalSeparator;
+    if (point != '.')
+        text.replace(QLatin1Char('.'), QLatin1Char(point));
+    return text;
 }
 
 // A number typed into a data-aware edit or a grid cell reads as every typed
@@ -32,6 +40,14 @@ bool ParseNumber(const QString& text, double& out)
     if (const std::optional<double> value = data::ParseNumber(text.toStdString())) {
         out = *value;
         return true;
+    }
+    // The field's own edit text, read back as the desk writes it: "1,234"
+    // is one and a bit on a decimal-comma desk ("1,5E-05" too).
+    try {
+        out = tw::locale::StrToFloat(text.toStdString());
+        if (std::isfinite(out))
+            return true;
+    } catch (const tw::locale::EConvertError&) {
     }
     // The texts the data set writes itself ("1e-05") keep their C form.
     bool ok = false;
@@ -89,8 +105,8 @@ QString TField::Format(bool display) const
     case ftFloat:
     case ftSmallint:
         if (currency_ && display)
-            return FieldLocale().toCurrencyString(v.toDouble(), QStringLiteral("$"), 2);
-        return NumberText(v.toDouble());
+            return QString::fromStdString(tw::locale::FormatFloat("$,0.00;-$,0.00", v.toDouble()));
+        return DeskNumberText(v.toDouble());
     case ftDate:  // the user's short date, as every date the program shows
         return QString::fromStdString(tw::locale::DateToStr(static_cast<double>(kDayZero.daysTo(v.toDate()))));
     case ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -115,6 +131,11 @@ void TField::SetText(const QString& value)
 
 QString TField::AsString() const
 {
+    // The program's own form on every desk: callers compare and store it.
+    if (type_ == ftFloat || type_ == ftSmallint) {
+        const QVariant v = Value();
+        return v.isValid() ? NumberText(v.toDouble()) : QString();
+    }
     return Format(false);
 }
 

@@ -7,12 +7,18 @@
 #include "controls/base/fcaccessible.h"
 #include "controls/data/fcdataaccessible.h"
 #include "controls/edits/fcentrybeep.h"
+#include "controls/entry/fceditmask.h"
 #include "controls/status/fcstatusbar.h"
+#include "platform/datetime/localetexts.h"
 #include "platform/db/types.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -45,6 +51,32 @@ bool Changes(const QKeyEvent* event)
     const QString text = event->text();
     return !text.isEmpty() && text.at(0) >= QChar(32) && text.at(0) != QChar(127)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// A field's edit mask as the line edit takes it; none for a mask the line
+// edit cannot keep (EFcMaskError says which).
+QString LineEditMask(const QString& mask)
+{
+    const auto& f = tw::locale::Formats();
+    try {
+        return TranslateEditMask(mask, QChar::fromLatin1(f.dateSeparator), QChar::fromLatin1(f.timeSeparator));
+    } catch (const EFcMaskError&) {
+        return {};
+    }
+}
+
+// Whether the edit shows text already. A masked edit's text has its
+// literals and no blanks: an empty phone field holds "-", not "", and was
+// given its text anew as the first key or paste began the edit, the caret
+// thrown to the end past every slot.
+bool ShowsText(const QLineEdit* edit, const QString& text)
+{
+    if (edit->inputMask().isEmpty())
+        return edit->text() == text;
+    QLineEdit probe;
+    probe.setInputMask(edit->inputMask());
+    probe.setText(text);
+    return probe.text() == edit->text();
 }
 
 // A typed character, or none.
@@ -538,13 +570,16 @@ void TDBEditControl::DataChanged()
             edit_->clear();
             fieldAlignment_ = f->Alignment();
         }
-        if (edit_->inputMask() != f->EditMask())
-            edit_->setInputMask(f->EditMask());
+        // The field's mask is in the library's notation ("(999) 000-0000;1;_"):
+        // handed to the line edit as it stood, its digits' rules came out
+        // swapped and its "1" stood in every empty slot.
+        if (const QString mask = LineEditMask(f->EditMask()); edit_->inputMask() != mask)
+            edit_->setInputMask(mask);
         if (f->DataType() == ftString && MaxLength() == 0)
             SetMaxLength(f->Size());
         // The same text again keeps the caret and the selection.
         const QString shown = focused_ && link_.CanModify() ? f->Text() : f->DisplayText();
-        if (shown != edit_->text()) {
+        if (!ShowsText(edit_, shown)) {
             const FieldShownAnew anew(edit_);
             edit_->setText(shown);
             // A field the user is not in shows the start of a text too long
@@ -651,6 +686,77 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
         event->accept();
         return false;
     }
+    return true;
+}
+
+bool TakesClipboardText(TFcCustomEdit* edit)
+{
+    QString text = OneLineText(QApplication::clipboard()->text());
+    QString why;
+    if (edit->TakesPasted(text, why))
+        return true;
+    RefusePasted(edit, why);
+    return false;
+}
+
+bool TDBEditControl::BeginForPaste(const QString& text)
+{
+    if (!link_.CanModify())
+        return false;
+    QString line = OneLineText(text);
+    QString why;
+    if (!edit_->TakesPasted(line, why)) {
+        RefusePasted(edit_, why);
+        return false;
+    }
+    return BeginTyping();
+}
+
+bool TDBEditControl::DragOver(QDragMoveEvent* event)
+{
+    if (!edit_->isReadOnly() || !link_.CanModify() || event->source() == edit_ || !event->mimeData()->hasText())
+        return false;
+    event->acceptProposedAction();
+    return true;
+}
+
+bool TDBEditControl::Drop(QDropEvent* event)
+{
+    if (!edit_->isReadOnly() || event->source() == edit_ || !event->mimeData()->hasText())
+        return false;
+    if (BeginForPaste(event->mimeData()->text()))
+        return false;
+    event->ignore();
+    return true;
+}
+
+bool TDBEditControl::MiddleRelease(QMouseEvent* event)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection() || !edit_->isReadOnly())
+        return false;
+    if (BeginForPaste(clipboard->text(QClipboard::Selection)))
+        return false;
+    event->accept();
+    return true;
+}
+
+bool TDBEditControl::PastedFits(QString& text, QString& why) const
+{
+    const TField* field = link_.Field();
+    if (!field)
+        return true;
+    const bool number = field->DataType() == ftFloat || field->DataType() == ftSmallint;
+    // A number copied with a blank around it: the blank is no part of it.
+    const QString typed = number ? text.trimmed() : text;
+    for (const QChar c : typed) {
+        if (!field->IsValidChar(c)) {
+            why = number ? QStringLiteral("\"%1\" is not a number").arg(typed)
+                         : QStringLiteral("\"%1\" holds a character this field does not take").arg(typed);
+            return false;
+        }
+    }
+    text = typed;
     return true;
 }
 

@@ -148,8 +148,24 @@ protected:
     bool KeyPress(QKeyEvent* event);
     void FocusOut(QFocusEvent* event, const std::function<void()>& baseFocusOut);
     void Paint();
+    // A text dropped or pasted with the middle button into a record not
+    // being edited: asked about first (TakesPasted, the refusal said), then
+    // the record put into edit mode as a typed key puts it, so the text
+    // goes in where the read-only edit took none without a word. True when
+    // the event is taken here (refused, or the record does not edit).
+    bool DragOver(QDragMoveEvent* event);
+    bool Drop(QDropEvent* event);
+    bool MiddleRelease(QMouseEvent* event);
+    // A pasted text goes in as its keys would: each character one the field
+    // takes (TField::IsValidChar), blanks around a number dropped; false,
+    // with the words why, for a text a key of which would be refused.
+    bool PastedFits(QString& text, QString& why) const;
 
 private:
+    // Whether a text from elsewhere may begin the edit: false, said or not,
+    // when it is refused or the record does not edit.
+    bool BeginForPaste(const QString& text);
+
     TFcCustomEdit* edit_;
     TFieldDataLink link_;
     bool focused_ = false;
@@ -161,6 +177,10 @@ private:
     bool refusedRun_ = false;           // a key of the run being typed was refused
 };
 
+// Whether the edit takes the clipboard's text (TFcCustomEdit::TakesPasted);
+// false with the refusal said.
+bool TakesClipboardText(TFcCustomEdit* edit);
+
 // A framed edit of any kind made data-aware: the plain edit's own behaviour
 // with the binding's key rules and focus exit around it.
 template <class Edit>
@@ -170,11 +190,41 @@ public:
 
 protected:
     void ValidateEntry() override { this->ValidateError(); }
+    bool TakesPasted(QString& text, QString& why) override
+    {
+        return PastedFits(text, why) && Edit::TakesPasted(text, why);
+    }
 
     void keyPressEvent(QKeyEvent* event) override
     {
+        // A paste the field refuses is refused before it puts the record
+        // into edit mode, as a refused typed key is.
+        if (event->matches(QKeySequence::Paste) && !TakesClipboardText(this)) {
+            event->accept();
+            return;
+        }
         if (KeyPress(event))
             Edit::keyPressEvent(event);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (!DragOver(event))
+            Edit::dragEnterEvent(event);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (!DragOver(event))
+            Edit::dragMoveEvent(event);
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (!Drop(event))
+            Edit::dropEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!MiddleRelease(event))
+            Edit::mouseReleaseEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override
     {

@@ -310,7 +310,18 @@ void TFcCustomEdit::ValidateError()
 
 bool TFcCustomEdit::InsertText(const QString& text)
 {
-    return InsertOneLine(this, text);
+    QString line = OneLineText(text);
+    QString why;
+    if (!TakesPasted(line, why)) {
+        RefusePasted(this, why);
+        return false;
+    }
+    return InsertOneLine(this, line);
+}
+
+bool TFcCustomEdit::TakesPasted(QString&, QString&)
+{
+    return true;
 }
 
 void TFcCustomEdit::keyPressEvent(QKeyEvent* event)

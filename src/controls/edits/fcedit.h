@@ -102,6 +102,12 @@ public:
     // edit: a limit never cuts what the user gave without a word. False when
     // refused.
     bool InsertText(const QString& text);
+    // Whether a pasted or dropped text, made one line, goes in as typing it
+    // key by key would: false, with the words why, where the edit's typing
+    // rules refuse it (a letter in a number); the text is then refused whole
+    // and said (RefusePasted). A descendant may put the text in the form its
+    // keys take ("1.5" as "1,5" on a decimal-comma desk).
+    virtual bool TakesPasted(QString& text, QString& why);
 
     // Called with an empty message; a message it leaves makes the edit beep
     // and raise EFcEditError with it.

@@ -2,6 +2,7 @@
 
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcentrybeep.h"
+#include "controls/status/fcstatusbar.h"
 #include "platform/hint/hint.h"
 
 #include <QAbstractSpinBox>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace tw::controls {
 
@@ -80,11 +82,154 @@ void RefuseTyped(QLineEdit* edit)
         EntryBeep();
 }
 
+namespace {
+
+// One place of a Qt input mask: a literal, or a slot and what it takes.
+struct MaskPlace {
+    QChar literal;  // null for a slot
+    QChar kind;     // the mask character of a slot ('9', 'A', ...)
+};
+
+std::vector<MaskPlace> MaskPlaces(const QString& mask)
+{
+    std::vector<MaskPlace> places;
+    const qsizetype end = mask.indexOf(u';') < 0 ? mask.size() : mask.indexOf(u';');
+    bool escaped = false;
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = mask[i];
+        if (escaped) {
+            places.push_back({c, {}});
+            escaped = false;
+            continue;
+        }
+        if (c == u'\\') {
+            escaped = true;
+        } else if (c == u'>' || c == u'<' || c == u'!') {
+            // case modes take no place
+        } else if (QStringLiteral("AaNnXx90Dd#HhBb").contains(c)) {
+            places.push_back({{}, c});
+        } else {
+            places.push_back({c, {}});
+        }
+    }
+    return places;
+}
+
+QChar MaskBlank(const QString& mask)
+{
+    const qsizetype at = mask.indexOf(u';');
+    return at >= 0 && at + 1 < mask.size() ? mask[at + 1] : QChar(u' ');
+}
+
+// Whether a slot of kind takes c, as Qt's mask does for a typed key.
+bool SlotTakes(QChar kind, QChar c, QChar blank)
+{
+    if (c == blank)
+        return false;
+    switch (kind.toLatin1()) {
+    case 'A': case 'a': return c.isLetter();
+    case 'N': case 'n': return c.isLetterOrNumber();
+    case 'X': case 'x': return c.isPrint();
+    case '9': case '0': return c.isNumber();
+    case 'D': case 'd': return c.isNumber() && c != u'0';
+    case '#': return c.isNumber() || c == u'+' || c == u'-';
+    case 'H': case 'h': return QStringLiteral("0123456789abcdefABCDEF").contains(c);
+    case 'B': case 'b': return c == u'0' || c == u'1';
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QString MaskForm(const QLineEdit* edit)
+{
+    const QChar blank = MaskBlank(edit->inputMask());
+    QString form;
+    for (const MaskPlace& place : MaskPlaces(edit->inputMask()))
+        form += place.literal.isNull() ? blank : place.literal;
+    return form;
+}
+
+std::optional<QString> MaskedPaste(const QLineEdit* edit, const QString& line, QString& why)
+{
+    const std::vector<MaskPlace> places = MaskPlaces(edit->inputMask());
+    const QChar blank = MaskBlank(edit->inputMask());
+    const auto refuse = [&] {
+        why = QStringLiteral("\"%1\" does not fit this field's form %2").arg(line, MaskForm(edit));
+        return std::nullopt;
+    };
+    std::size_t at = static_cast<std::size_t>(edit->hasSelectedText() ? edit->selectionStart()
+                                                                      : edit->cursorPosition());
+    QString placed;
+    for (const QChar c : line) {
+        bool taken = false;
+        while (!taken && at < places.size()) {
+            const MaskPlace& place = places[at];
+            if (!place.literal.isNull()) {
+                // The mask's own literal: met by the same character, else
+                // stepped over as a typed key steps over it.
+                placed += place.literal;
+                ++at;
+                taken = c == place.literal;
+                continue;
+            }
+            if (SlotTakes(place.kind, c, blank)) {
+                placed += c;
+                ++at;
+                taken = true;
+                continue;
+            }
+            // A blank or a mark between the copied text's groups has no slot
+            // of its own; a letter or digit the slot does not take is the
+            // user's and is refused, not dropped.
+            if (c.isLetterOrNumber())
+                return refuse();
+            taken = true;
+        }
+        if (!taken && c.isLetterOrNumber())
+            return refuse();
+    }
+    return placed;
+}
+
+QString NotPastedText(const QString& why)
+{
+    return QStringLiteral("Not pasted: %1").arg(why);
+}
+
+void RefusePasted(QLineEdit* edit, const QString& why)
+{
+    EntryBeep();
+    const QString words = NotPastedText(why);
+    QPoint caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft();
+    caret.setX(std::clamp(caret.x(), 0, std::max(edit->width() - 1, 0)));
+    caret.setY(std::clamp(caret.y(), 0, std::max(edit->height() - 1, 0)));
+    hint::ShowHint(edit, edit->mapToGlobal(caret), words);
+    // Said where the window says what it did: a box would take the next key.
+    if (QWidget* window = edit->window())
+        if (auto* bar = window->findChild<TFcStatusBar*>())
+            bar->SetPanelText(0, words);
+}
+
+bool PasteInto(QLineEdit* edit, const QString& text)
+{
+    if (auto* framed = qobject_cast<TFcCustomEdit*>(edit))
+        return framed->InsertText(text);
+    return InsertOneLine(edit, text);
+}
+
 bool InsertOneLine(QLineEdit* edit, const QString& text)
 {
-    const QString line = OneLineText(text);
-    // A mask places each character itself and has room for what it takes.
-    if (edit->inputMask().isEmpty()) {
+    QString line = OneLineText(text);
+    if (!edit->inputMask().isEmpty()) {
+        QString why;
+        const std::optional<QString> placed = MaskedPaste(edit, line, why);
+        if (!placed) {
+            RefusePasted(edit, why);
+            return false;
+        }
+        line = *placed;
+    } else {
         const int typed = edit->property(kTypedWidth).toInt();
         const qsizetype most = typed > 0 ? std::max<qsizetype>(typed, edit->text().size()) : edit->maxLength();
         const qsizetype room = most - (edit->text().size() - edit->selectedText().size());
@@ -108,7 +253,7 @@ void ShowOneLineMenu(QLineEdit* edit, QContextMenuEvent* event)
             continue;
         paste->disconnect(edit);
         QObject::connect(paste, &QAction::triggered, edit,
-                         [edit] { InsertOneLine(edit, QApplication::clipboard()->text()); });
+                         [edit] { PasteInto(edit, QApplication::clipboard()->text()); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -121,7 +266,7 @@ bool PasteSelectionOneLine(QLineEdit* edit, QMouseEvent* event)
     if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection() || edit->isReadOnly())
         return false;
     edit->deselect();
-    InsertOneLine(edit, clipboard->text(QClipboard::Selection));
+    PasteInto(edit, clipboard->text(QClipboard::Selection));
     event->accept();
     return true;
 }
@@ -132,7 +277,7 @@ bool DropOneLine(QLineEdit* edit, QDropEvent* event)
         return false;
     edit->deselect();
     edit->setCursorPosition(edit->cursorPositionAt(event->position().toPoint()));
-    if (InsertOneLine(edit, event->mimeData()->text())) {
+    if (PasteInto(edit, event->mimeData()->text())) {
         event->acceptProposedAction();
         edit->setFocus(Qt::MouseFocusReason);
     } else {
@@ -161,7 +306,7 @@ protected:
             if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
                 return false;
             event->accept();
-            InsertOneLine(edit_, QApplication::clipboard()->text());
+            PasteInto(edit_, QApplication::clipboard()->text());
             return true;
         case QEvent::ContextMenu:
             ShowOneLineMenu(edit_, static_cast<QContextMenuEvent*>(event));

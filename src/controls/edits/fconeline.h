@@ -12,10 +12,13 @@
 //
 // Ctrl+V (and Shift+Insert), the edit menu's Paste, the desktop selection
 // pasted with the middle button and a text dragged in from elsewhere go
-// through InsertOneLine; what the line edit does with its own text (a move
-// within it, typing, undo) stays its own.
+// through PasteInto, and so meet the rules the edit's typed keys meet (a
+// framed edit's TakesPasted, a mask's slots); what the line edit does with
+// its own text (a move within it, typing, undo) stays its own.
 
 #include <QString>
+
+#include <optional>
 
 class QContextMenuEvent;
 class QDropEvent;
@@ -32,8 +35,31 @@ QString OneLineText(const QString& text);
 
 // Puts text in place of the edit's selection as one line, or refuses it with
 // the beep and the word of RefuseForLength when it does not fit; false when
-// refused.
+// refused. In a masked edit the text goes into the mask's slots from the
+// caret as typed keys would (MaskedPaste), or is refused whole.
 bool InsertOneLine(QLineEdit* edit, const QString& text);
+
+// Where a pasted or dropped text goes in: a framed edit's InsertText (its own
+// typing rules first), any other edit's InsertOneLine. Ctrl+V, the menu's
+// Paste, the middle button and a drop all come here.
+bool PasteInto(QLineEdit* edit, const QString& text);
+
+// A pasted text in a masked edit, as the keys typing it would place it from
+// the caret: each letter or digit in the next slot that takes it, the mask's
+// own literals ("(", "-") met where they stand, a blank or a mark between
+// the copied text's groups ("555 123 4567") passed over. None, with the
+// words why, when a letter or digit fits no slot (Qt's own insert dropped it
+// without a word) or the slots run out before the text does.
+std::optional<QString> MaskedPaste(const QLineEdit* edit, const QString& line, QString& why);
+// The form a masked edit shows when empty, "(___) ___-____".
+QString MaskForm(const QLineEdit* edit);
+
+// A pasted or dropped text refused by the field's rules: the beep of a
+// refused key, the words at the caret and on the window's status bar (a
+// reader hears the bar's notice). The edit keeps what it held.
+void RefusePasted(QLineEdit* edit, const QString& why);
+// The words for a pasted text refused because why: "Not pasted: " and why.
+QString NotPastedText(const QString& why);
 
 // A text or key refused for the edit's length is refused with the beep and
 // in words: "This field holds at most n characters: ...", shown at the caret

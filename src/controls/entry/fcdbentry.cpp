@@ -59,15 +59,17 @@ void TFcDBNumericEdit::focusInEvent(QFocusEvent* event)
 {
     SetFocused(true);
     TFcEdit::focusInEvent(event);
-    if (Field())
+    if (Field() && event->reason() != Qt::PopupFocusReason)
         TakeEnteredValue();
 }
 
 // The clamped number is in the text before the binding writes the field.
 void TFcDBNumericEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (const auto shown = LeavingText(); shown && *shown != text())
-        setText(*shown);
+    // Its own menu is no leave (TFcNumericEdit::focusOutEvent).
+    if (event->reason() != Qt::PopupFocusReason)
+        if (const auto shown = LeavingText(); shown && *shown != text())
+            setText(*shown);
     FocusOut(event, [this, event] { TFcEdit::focusOutEvent(event); });
 }
 

@@ -70,6 +70,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A pasted date is read as a date whatever field holds it: an instant
+    // kept in a number field is no reason to refuse its "/".
+    bool TakesPasted(QString& text, QString& why) override { return TFcCustomEdit::TakesPasted(text, why); }
 
 private:
     bool MayDrop() const;

@@ -1,5 +1,6 @@
 #include "controls/entry/fcnumberrules.h"
 
+#include "data/textroutines.h"
 #include "platform/datetime/localenumbers.h"
 
 namespace tw::controls {
@@ -58,6 +59,52 @@ bool IsValidSpinKey(QChar key, const NumericKeyContext& c, bool allowKeyEdit)
     if (!allowKeyEdit && (key.unicode() >= 32 || key == u'\b'))
         return false;
     return IsValidNumericKey(key, c, false);
+}
+
+std::optional<QString> PastedNumberText(const QString& pasted, const NumericKeyContext& c, bool guardSign,
+                                        QString& why, std::optional<SpinKeys> spin)
+{
+    if (spin && !spin->allowKeyEdit) {
+        why = QStringLiteral("this field takes no typing: its arrows and the Up and Down keys set it");
+        return std::nullopt;
+    }
+    QString text = pasted.trimmed();
+    // The edits show a negative amount in brackets: one copied from them reads back.
+    const bool bracketed = text.size() > 2 && text.front() == u'(' && text.back() == u')';
+    if (bracketed)
+        text = text.mid(1, text.size() - 2).trimmed();
+    const std::string plain = data::DecimalText(text.toStdString());
+    if (text.isEmpty() || !data::ParseNumber(text.toStdString())) {
+        why = QStringLiteral("\"%1\" is not a number").arg(pasted.trimmed());
+        return std::nullopt;
+    }
+    QString number = QString::fromStdString(plain);
+    if (number.startsWith(u'+'))
+        number.remove(0, 1);
+    if (bracketed)
+        number.prepend(u'-');
+    if (number.contains(u'.')) {
+        if (c.integersOnly) {
+            why = QStringLiteral("\"%1\" is not a whole number, and this field takes whole numbers only")
+                      .arg(pasted.trimmed());
+            return std::nullopt;
+        }
+        number.replace(u'.', c.decimalSeparator);
+    }
+    // Key by key at the caret, as the user would type it.
+    NumericKeyContext typing = c;
+    typing.text.remove(c.caret, c.selected.size());
+    typing.selected.clear();
+    for (const QChar key : number) {
+        const bool taken = spin ? IsValidSpinKey(key, typing, spin->allowKeyEdit)
+                                : IsValidNumericKey(key, typing, guardSign);
+        if (!taken) {
+            why = QStringLiteral("\"%1\" does not make one number with what the field holds").arg(pasted.trimmed());
+            return std::nullopt;
+        }
+        typing.text.insert(typing.caret++, key);
+    }
+    return number;
 }
 
 QString CleanUpNumericText(const QString& text, QChar decimalSeparator)

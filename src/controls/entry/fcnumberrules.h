@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tw::controls {
 
@@ -31,6 +32,22 @@ bool IsValidNumericKey(QChar key, const NumericKeyContext& c, bool guardSign);
 // The spin edit's rule: the same, without the guard; with allowKeyEdit off
 // every printable character and Backspace are refused.
 bool IsValidSpinKey(QChar key, const NumericKeyContext& c, bool allowKeyEdit);
+
+// A pasted or dropped text as the number keys would take it at the caret:
+// blanks around it dropped, a number in any form the program reads from
+// typing ("1,5" or "1.5", grouped as the desk groups, "(1,234)" as the
+// edits show a negative) written with digits, sign and the context's
+// decimal separator, then each of its characters passed by the key rule in
+// turn (IsValidNumericKey, or IsValidSpinKey where spin holds). None, with
+// the words why, for a text that is no number ("12abc", "1e3"), a fraction
+// where only whole numbers go, or one the rule refuses where it lands (a
+// second separator, a digit before the sign). Before, the paste went round
+// the rule: "12abc" read as 12 and "1.5" on a decimal-comma desk as 15.
+struct SpinKeys {
+    bool allowKeyEdit = true;
+};
+std::optional<QString> PastedNumberText(const QString& pasted, const NumericKeyContext& c, bool guardSign,
+                                        QString& why, std::optional<SpinKeys> spin = std::nullopt);
 
 struct EvaluatedNumber {
     double value = 0;

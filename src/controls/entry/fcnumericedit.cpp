@@ -5,6 +5,7 @@
 #include "platform/datetime/localenumbers.h"
 #include "platform/datetime/localetexts.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <cmath>
@@ -56,6 +57,15 @@ TFcNumericEdit::TFcNumericEdit(QWidget* parent) : TFcEdit(parent), TFcNumberEdit
 bool TFcNumericEdit::IsValidChar(QChar key)
 {
     return IsValidNumericKey(key, KeyContextOf(this, integersOnly_), true);
+}
+
+bool TFcNumericEdit::TakesPasted(QString& text, QString& why)
+{
+    const std::optional<QString> number = PastedNumberText(text, KeyContextOf(this, integersOnly_), true, why);
+    if (!number)
+        return false;
+    text = *number;
+    return TFcEdit::TakesPasted(text, why);
 }
 
 QString TFcNumericEdit::FormatText(double value) const
@@ -157,13 +167,17 @@ void TFcNumericEdit::keyPressEvent(QKeyEvent* event)
 
 void TFcNumericEdit::focusInEvent(QFocusEvent* event)
 {
-    TakeEnteredValue();
+    // Back from its own menu the edit was never left.
+    if (event->reason() != Qt::PopupFocusReason)
+        TakeEnteredValue();
     TFcEdit::focusInEvent(event);
 }
 
 void TFcNumericEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (const auto shown = LeavingText())
+    // The edit's own menu is no leave: "12" selected and pasted over from it
+    // was shown "12" anew, unselected, and the paste went after it.
+    if (const auto shown = event->reason() == Qt::PopupFocusReason ? std::nullopt : LeavingText())
         setText(*shown);
     TFcEdit::focusOutEvent(event);
 }

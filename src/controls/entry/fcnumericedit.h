@@ -50,6 +50,8 @@ protected:
     std::optional<QString> LeavingText();
 
     virtual bool IsValidChar(QChar key);
+    // A paste goes in as the number keys would take it (PastedNumberText).
+    bool TakesPasted(QString& text, QString& why) override;
     virtual QString FormatText(double value) const;
     // The number the text holds; a text that is no number beeps and gives 0.
     virtual double EvaluateText();

@@ -12,6 +12,8 @@
 #include "platform/datetime/localenumbers.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -202,6 +204,16 @@ bool TFcSpinEdit::IsValidChar(QChar key)
     return IsValidSpinKey(key, KeyContextOf(this, integersOnly_), allowKeyEdit_);
 }
 
+bool TFcSpinEdit::TakesPasted(QString& text, QString& why)
+{
+    const std::optional<QString> number =
+        PastedNumberText(text, KeyContextOf(this, integersOnly_), false, why, SpinKeys{allowKeyEdit_});
+    if (!number)
+        return false;
+    text = *number;
+    return TFcCustomEdit::TakesPasted(text, why);
+}
+
 void TFcSpinEdit::ResizeButtons()
 {
     const int pairWidth = buttons_->Orientation() == orHorizontal ? 2 * buttonWidth_ : buttonWidth_;
@@ -249,6 +261,9 @@ void TFcSpinEdit::keyPressEvent(QKeyEvent* event)
     const bool clipboard = event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
     if (clipboard && (!allowKeyEdit_ || isReadOnly())) {
         event->accept();
+        // Refused in words as every other way a text comes in (TakesPasted).
+        if (event->matches(QKeySequence::Paste) && !isReadOnly())
+            InsertText(QApplication::clipboard()->text());
         return;
     }
     switch (event->key()) {
@@ -305,7 +320,8 @@ void TFcSpinEdit::focusOutEvent(QFocusEvent* event)
     TFcCustomEdit::focusOutEvent(event);
     SetEditRect();
     UpdateButtonLook();
-    if (AllowBlank() && text().isEmpty())
+    // Its own menu is no leave: the text stays as the user left it for the menu's Paste.
+    if ((AllowBlank() && text().isEmpty()) || event->reason() == Qt::PopupFocusReason)
         return;
     double v = Min();
     try {
@@ -323,6 +339,11 @@ void TFcSpinEdit::resizeEvent(QResizeEvent* event)
 
 void TFcSpinEdit::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Its Paste goes the way Ctrl+V goes, through the number's rules.
+    if (allowKeyEdit_ && !isReadOnly()) {
+        ShowOneLineMenu(this, event);
+        return;
+    }
     QMenu* menu = createStandardContextMenu();
     if (!allowKeyEdit_ || isReadOnly()) {
         for (QAction* action : menu->actions())

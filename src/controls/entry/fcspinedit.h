@@ -74,6 +74,8 @@ public:
 
 protected:
     virtual bool IsValidChar(QChar key);
+    // A paste goes in as the keys would take it, none while AllowKeyEdit is off.
+    bool TakesPasted(QString& text, QString& why) override;
     virtual double CheckValue(double value) const;
     virtual bool CanChange();
     virtual void DoButtonClick(TSpinButtonType button);

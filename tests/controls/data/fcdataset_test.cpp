@@ -212,6 +212,38 @@ TEST_F(DataLink, InsertShowsABlankRecordAndPostsIt)
     EXPECT_EQ(table.recordCount(), 3);
 }
 
+// A number shows in the desk's form, money with the desk's separators too;
+// AsString, which other writers read back, keeps the program's own form.
+TEST_F(DataLink, ANumberShowsInTheDesksFormAndKeepsItsOwnForWriters)
+{
+    const struct {
+        const char* locale;
+        const char* text;
+        const char* money;
+    } cases[] = {
+        {"en_US", "1234.5", "$1,234.50"},
+        {"de_DE", "1234,5", "$1.234,50"},
+    };
+    TField& price = data->FieldByName(QStringLiteral("PRICE"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        tw::locale::PinLocale(c.locale);
+        price.SetCurrency(false);
+        EXPECT_EQ(price.Text().toStdString(), c.text);
+        EXPECT_EQ(price.DisplayText().toStdString(), c.text);
+        EXPECT_EQ(price.AsString().toStdString(), "1234.5");
+        price.SetCurrency(true);
+        EXPECT_EQ(price.DisplayText().toStdString(), c.money);
+        EXPECT_EQ(price.Text().toStdString(), c.text);
+        data->Edit();
+        price.SetText(QString::fromLatin1(c.text));
+        data->Post();
+        EXPECT_EQ(price.AsFloat(), 1234.5);
+    }
+    price.SetCurrency(false);
+    tw::locale::PinLocale("en_US");
+}
+
 // A date field shows and takes the user's short date, and the file keeps the
 // date itself whatever the locale.
 TEST_F(DataLink, ADateFieldFollowsTheUsersShortDate)

@@ -6,6 +6,7 @@
 
 #include "controls/data/fcdbedit.h"
 #include "controls/status/fcstatusbar.h"
+#include "platform/datetime/localetexts.h"
 #include "platform/db/types.h"
 #include "support/countedbeeps.h"
 #include "support/typedletters.h"
@@ -197,17 +198,18 @@ TEST_F(DBEdits, AFailingWriteKeepsTheTextAndTheLeaveGoesOn)
     qty->selectAll();
     QTest::keyClicks(qty, "9x9");  // the letter is refused
     EXPECT_EQ(qty->text(), "99");
-    QApplication::clipboard()->setText("abc");
+    // Keys the field takes one by one that make no number together.
+    QApplication::clipboard()->setText("-9");
     QTest::keyClick(qty, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(qty->text(), "99abc");
+    EXPECT_EQ(qty->text(), "99-9");
     Leave();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(QApplication::focusWidget(), other);
-    EXPECT_EQ(qty->text(), "99abc");
+    EXPECT_EQ(qty->text(), "99-9");
     EXPECT_THROW(data->Post(), EDatabaseError);
-    EXPECT_EQ(qty->text(), "99abc");
+    EXPECT_EQ(qty->text(), "99-9");
     FocusOn(qty);
-    EXPECT_EQ(qty->text(), "99abc") << "the refused text, back in the edit";
+    EXPECT_EQ(qty->text(), "99-9") << "the refused text, back in the edit";
     qty->selectAll();
     QTest::keyClicks(qty, "7");
     Leave();
@@ -518,6 +520,61 @@ TEST_F(DBEdits, ShowEditTextWhileFocusedAndDisplayTextOtherwise)
     EXPECT_EQ(price->text(), "1234.5");
     Leave();
     EXPECT_EQ(price->text(), "$1,234.50");
+}
+
+// A number field on a German desk showed and took its edit text in C form
+// ("1234.5"), and "1,234" typed back as a German reads it was refused. The
+// field shows the desk's form while it is edited and after, takes what the
+// user types or pastes in it, and the file keeps the same bytes on every desk.
+TEST_F(DBEdits, ANumberIsShownAndTypedInTheDesksForm)
+{
+    auto* price = Bound("PRICE", 100);
+    const struct {
+        const char* locale;
+        const char* shown;    // 1234.5 as the field shows it, in it and out of it
+        const char* typed;    // a key at a time, or pasted
+        bool paste;
+        const char* after;    // the field shown again after Tab
+        const char* stored;   // what the file holds, alike on every desk
+    } cases[] = {
+        {"de_DE", "1234,5", "1,5", false, "1,5", "1.5"},
+        {"de_DE", "1234,5", "1,5", true, "1,5", "1.5"},
+        {"de_DE", "1234,5", "1,234", false, "1,234", "1.234"},
+        {"de_DE", "1234,5", "-0,25", false, "-0,25", "-0.25"},
+        {"en_US", "1234.5", "1.5", false, "1.5", "1.5"},
+        {"en_US", "1234.5", "1,5", false, "1.5", "1.5"},
+        {"en_US", "1234.5", "1.5", true, "1.5", "1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.paste ? " pasted " : " typed ") + c.typed);
+        tw::locale::PinLocale(c.locale);
+        data->First();
+        data->Edit();
+        data->FieldByName("PRICE").SetAsFloat(1234.5);
+        data->Post();
+        Leave();
+        EXPECT_EQ(price->text().toStdString(), c.shown);
+        QTest::mouseClick(price, Qt::LeftButton, {}, price->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), price);
+        EXPECT_EQ(price->text().toStdString(), c.shown);
+        QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const char* k = c.typed; *k != 0; ++k)
+                QTest::keyClick(price, *k);
+        }
+        QTest::keyClick(price, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), price);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        errors.clear();
+        EXPECT_EQ(price->text().toStdString(), c.after);
+        data->Post();  // as the navigator's Post does
+        EXPECT_EQ(price->text().toStdString(), c.after);
+        EXPECT_EQ(Stored(1, "PRICE"), c.stored);
+    }
+    tw::locale::PinLocale("en_US");
 }
 
 TEST_F(DBEdits, StayReadOnlyWhereNothingMayChange)

@@ -3,10 +3,14 @@
 #include "../data/datafixture.h"
 #include "entryfixture.h"
 
+#include "../edits/pasteways.h"
+
 #include "controls/entry/fcdbentry.h"
 #include "controls/status/fcstatusbar.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QMimeData>
 
 #include <functional>
 
@@ -114,6 +118,143 @@ TEST_F(DBEntry, NumericEditBlankPostsNullAndEnterIsRefused)
     EXPECT_EQ(price->text(), QString());
     data->Post();
     EXPECT_TRUE(StoredField(1, "PRICE").null);
+}
+
+// A text pasted or dropped into a data-aware edit meets the field's key
+// rules as typed keys do: a number field refuses "12abc" whole and says so
+// (it went in and was refused only at the write, or, in the numeric edit,
+// read as 12), and takes a number copied with blanks around it in the
+// desk's form, stored as the number.
+TEST_F(DBEntry, APastedNumberMeetsTheFieldsKeyRulesAndIsStoredAsTyped)
+{
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* price = Bound<TFcDBEdit>("PRICE");
+    struct Case {
+        const char* locale;
+        const char* pasted;  // after a typed "7"
+        bool refused;
+        double stored;
+    };
+    const Case cases[] = {
+        {"en_US", "0.5", false, 70.5},
+        {"en_US", " 0.5\n", false, 70.5},
+        {"en_US", "12abc", true, 7},
+        {"de_DE", "0,5", false, 70.5},
+        {"de_DE", " 0,5 ", false, 70.5},
+        {"de_DE", "1e3x", true, 7},
+    };
+    for (const PasteWay& way : kPasteWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + " " + c.locale + " \"" + c.pasted + "\"");
+            tw::locale::PinLocale(c.locale);
+            FocusOn(price);
+            QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(price, Qt::Key_7);
+            ASSERT_EQ(price->text(), QStringLiteral("7"));
+            bar->SetPanelText(0, QString());
+            beeps = 0;
+            way.bring(price, QString::fromUtf8(c.pasted));
+            EXPECT_EQ(beeps, c.refused ? 1 : 0);
+            EXPECT_EQ(bar->PanelText(0).startsWith(QStringLiteral("Not pasted: ")), c.refused)
+                << bar->PanelText(0).toStdString();
+            Leave();
+            EXPECT_FALSE(MarkedUnsaved(price)) << price->toolTip().toStdString();
+            data->Post();
+            EXPECT_DOUBLE_EQ(StoredField(1, "PRICE").value, c.stored);
+        }
+    }
+}
+
+// A refused paste is refused before the record is put into edit mode, as a
+// refused typed key is: the record stays unlocked for the other desks.
+TEST_F(DBEntry, ARefusedPasteLeavesTheRecordUnedited)
+{
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{Bound<TFcDBNumericEdit>("QTY"), Bound<TFcDBEdit>("PRICE")}) {
+        SCOPED_TRACE(field->metaObject()->className());
+        FocusOn(field);
+        const QString before = field->text();
+        beeps = 0;
+        PasteWithCtrlV(field, QStringLiteral("12abc"));
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(data->State(), dsBrowse);
+        EXPECT_EQ(field->text(), before);
+        Leave();
+        delete field;
+    }
+}
+
+// A text dragged from another program onto a field whose record is not being
+// edited begins the edit as a typed key does, or is refused first and said;
+// the read-only edit took no drop at all, without a word.
+TEST_F(DBEntry, ATextDroppedOnAFieldNotYetEditedBeginsTheEditOrIsRefused)
+{
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* price = Bound<TFcDBEdit>("PRICE");
+    const struct {
+        const char* locale;
+        const char* dropped;
+        bool refused;
+        double stored;
+    } cases[] = {
+        {"en_US", "2", false, 1234.52},  // after the shown 1234.5 (the drop's place: the end)
+        {"de_DE", "12abc", true, 0},  // what was stored stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.dropped);
+        tw::locale::PinLocale(c.locale);
+        const double before = StoredField(1, "PRICE").value;
+        FocusOn(price);
+        QTest::keyClick(price, Qt::Key_End);
+        ASSERT_EQ(data->State(), dsBrowse);
+        bar->SetPanelText(0, QString());
+        beeps = 0;
+        QMimeData text;
+        text.setText(QString::fromUtf8(c.dropped));
+        const QPoint at = price->rect().center() + QPoint(price->width() / 2 - 4, 0);
+        QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(price)->event(&enter);
+        EXPECT_TRUE(enter.isAccepted()) << "the field takes the drag";
+        DropText(price, QString::fromUtf8(c.dropped));
+        EXPECT_EQ(beeps, c.refused ? 1 : 0);
+        EXPECT_EQ(bar->PanelText(0).startsWith(QStringLiteral("Not pasted: ")), c.refused);
+        EXPECT_EQ(data->State(), c.refused ? dsBrowse : dsEdit);
+        Leave();
+        if (data->State() == dsEdit)
+            data->Post();
+        EXPECT_DOUBLE_EQ(StoredField(1, "PRICE").value, c.refused ? before : c.stored);
+    }
+}
+
+// A field's mask is given in the library's notation: the edit shows its
+// form with the blanks it names and places a pasted number in the slots.
+// Handed to the line edit as it stood, "000-0000;1;_" showed "111-1111" and
+// took its digits as optional.
+TEST_F(DBEntry, AMaskedFieldShowsItsFormAndTakesAPastedNumberIntoIt)
+{
+    {
+        db::Table t;
+        t.setFolder(folder.path());
+        t.setTableName("people");
+        t.open();
+        t.goTo(1);
+        t.edit();
+        t.fieldByName("NAME").setAsString("");
+        t.post();
+    }
+    table.refresh();
+    data->FieldByName(QStringLiteral("NAME")).SetEditMask(QStringLiteral("000-0000;1;_"));
+    auto* phone = Bound<TFcDBEdit>("NAME");
+    FocusOn(phone);
+    EXPECT_EQ(phone->displayText(), QStringLiteral("___-____"));
+    QTest::keyClick(phone, Qt::Key_Home);
+    PasteWithCtrlV(phone, QStringLiteral("555 0111"));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(phone->displayText(), QStringLiteral("555-0111"));
+    Leave();
+    data->Post();
+    EXPECT_EQ(Stored(1, "NAME"), "555-0111");
 }
 
 TEST_F(DBEntry, DateEditPostsATypedDateKeepingTheRecord)

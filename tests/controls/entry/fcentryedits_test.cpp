@@ -1,8 +1,11 @@
 #include "entryfixture.h"
 
+#include "../edits/pasteways.h"
+
 #include "controls/display/fccolorpicker.h"
 #include "controls/entry/fceditmask.h"
 #include "controls/entry/fcentryedits.h"
+#include "controls/status/fcstatusbar.h"
 
 #include <QTimer>
 
@@ -51,6 +54,52 @@ TEST_F(EntryEdits, MaskedEditTakesTheMaskAndKeepsTheFocusUntilComplete)
     FocusOn(Other());
     EXPECT_TRUE(Other()->hasFocus());
     EXPECT_EQ(edit->GetRightJustifiedText(), QStringLiteral("(555) 123-4567"));
+}
+
+// A pasted phone number goes into the mask's slots as its keys would, the
+// copied text's own brackets, dashes and blanks met or passed over; a text
+// with a letter where a digit goes, or more digits than the slots, is
+// refused whole and said. Qt's own insert dropped what fitted no slot
+// without a word: "555-12a-4567" became "(555) 124-567_".
+TEST_F(EntryEdits, APastedTextFillsTheMasksSlotsOrIsRefusedInWords)
+{
+    ShowHost();
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* edit = Make<TFcMaskEdit>(140, 21);
+    edit->SetEditMask(QStringLiteral("(999) 000-0000;1;_"));
+    const QString empty = QStringLiteral("(___) ___-____");
+    struct Case {
+        const char* pasted;
+        const char* shown;  // nullptr: refused, the form stays empty
+    };
+    const Case cases[] = {
+        {"5551234567", "(555) 123-4567"},
+        {"(555) 123-4567", "(555) 123-4567"},
+        {"555.123.4567\n", "(555) 123-4567"},
+        {"555 1234", "(555) 123-4___"},
+        {"555-12a-4567", nullptr},
+        {"55512345678", nullptr},
+    };
+    for (const PasteWay& way : kPasteWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + " " + c.pasted);
+            FocusOn(edit);
+            edit->clear();
+            QTest::keyClick(edit, Qt::Key_Home);
+            ASSERT_EQ(edit->EditText(), empty);
+            bar->SetPanelText(0, QString());
+            beeps = 0;
+            way.bring(edit, QString::fromUtf8(c.pasted));
+            EXPECT_EQ(edit->EditText().toStdString(), c.shown ? c.shown : empty.toStdString());
+            EXPECT_EQ(beeps, c.shown ? 0 : 1);
+            if (!c.shown) {
+                EXPECT_EQ(bar->PanelText(0).toStdString(),
+                          "Not pasted: \"" + std::string(c.pasted) + "\" does not fit this field's form "
+                              + empty.toStdString());
+            }
+        }
+    }
 }
 
 TEST_F(EntryEdits, ExpandingEditGrowsWhileEdited)

@@ -1,6 +1,9 @@
 #include "entryfixture.h"
 
+#include "../edits/pasteways.h"
+
 #include "controls/entry/fcnumericedit.h"
+#include "controls/status/fcstatusbar.h"
 
 #include <QClipboard>
 
@@ -155,6 +158,63 @@ TEST_F(NumericEdit, ReadOnlyRefusesPasteAndCut)
     edit->setReadOnly(false);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QStringLiteral("345"));
+}
+
+// A pasted or dropped number goes in as its keys would, in the desk's own
+// form, or is refused whole and said on the status bar. Before, each way
+// went round the key rule: "12abc" was kept and read as 12, "1e3" as 13,
+// and "1.5" on a decimal-comma desk as 15.
+TEST_F(NumericEdit, APastedNumberIsTakenAsTypedOrRefusedInWords)
+{
+    ShowHost();
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    struct Case {
+        const char* locale;
+        bool integersOnly;
+        const char* start;  // the caret at its end
+        const char* pasted;
+        const char* shown;  // the edit's text after the paste
+        double value;       // read after leaving
+    };
+    const Case cases[] = {
+        {"en_US", false, "", "1.5", "1.5", 1.5},
+        {"en_US", false, "", "1,5", "1.5", 1.5},
+        {"en_US", true, "", " 42 ", "42", 42},
+        {"en_US", false, "", "1,234.5", "1234.5", 1234.5},
+        {"en_US", true, "", "(12)", "-12", -12},      // a negative as the edit shows it
+        {"en_US", true, "7", "12abc", "7", 7},
+        {"en_US", true, "7", "1e3", "7", 7},
+        {"en_US", true, "7", "1.5", "7", 7},          // whole numbers only
+        {"en_US", false, "1.5", "2.5", "1.5", 1.5},   // a second separator
+        {"en_US", true, "7", "-2", "7", 7},           // a sign after a digit
+        {"de_DE", false, "", "1,5", "1,5", 1.5},
+        {"de_DE", false, "", "1.5", "1,5", 1.5},
+        {"de_DE", false, "", "1.234,5", "1234,5", 1234.5},
+        {"de_DE", true, "7", "12abc", "7", 7},
+    };
+    for (const PasteWay& way : kPasteWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + " " + c.locale + " \"" + c.pasted + "\" after \"" + c.start + "\"");
+            tw::locale::PinLocale(c.locale);
+            auto* edit = MakeFocused(QString());
+            edit->SetIntegersOnly(c.integersOnly);
+            edit->SetDisplayFormat(QStringLiteral("0.##"));
+            edit->setText(QString::fromUtf8(c.start));
+            edit->setCursorPosition(static_cast<int>(edit->text().size()));
+            bar->SetPanelText(0, QString());
+            beeps = 0;
+            way.bring(edit, QString::fromUtf8(c.pasted));
+            EXPECT_EQ(edit->text().toStdString(), c.shown);
+            const bool refused = QString::fromUtf8(c.shown) == QString::fromUtf8(c.start);
+            EXPECT_EQ(beeps, refused ? 1 : 0);
+            EXPECT_EQ(bar->PanelText(0).startsWith(QStringLiteral("Not pasted: ")), refused)
+                << bar->PanelText(0).toStdString();
+            LeaveEdit();
+            EXPECT_DOUBLE_EQ(edit->Value(), c.value);
+            delete edit;
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "entryfixture.h"
 
+#include "../edits/pasteways.h"
+
 #include "controls/entry/fcspinedit.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fcimagelist.h"
 #include "controls/foundation/fcthemesrv.h"
+#include "controls/status/fcstatusbar.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,58 @@ TEST_F(SpinEdit, ChangingVetoAndButtonClickReport)
     QTest::keyClick(edit, Qt::Key_Up);
     EXPECT_EQ(edit->text(), QStringLiteral("3"));
     EXPECT_EQ(beeps, 1);
+}
+
+// A spin edit that takes no typing takes no pasted or dropped text either,
+// and says so: a drop went in, and Ctrl+V was swallowed without a word. One
+// that takes typing takes a paste as typed, in the desk's form.
+TEST_F(SpinEdit, APasteIsTypingAndIsRefusedAloudWhereTypingIs)
+{
+    ShowHost();
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    struct Case {
+        const char* locale;
+        bool allowKeyEdit;
+        const char* pasted;
+        bool refused;
+        const char* shown;  // after leaving
+    };
+    const Case cases[] = {
+        {"en_US", false, "7", true, "5.0"},
+        {"en_US", true, "2.5", false, "2.5"},
+        {"en_US", true, "12abc", true, "0.0"},  // left empty: the Min
+        {"de_DE", true, "2,5", false, "2,5"},
+        {"de_DE", true, "2.5", false, "2,5"},
+        {"de_DE", false, "2,5", true, "5,0"},
+    };
+    for (const PasteWay& way : kPasteWays) {
+        for (const Case& c : cases) {
+            // The menu offers no Paste where the edit takes no typing.
+            if (!c.allowKeyEdit && std::string(way.name) == "the menu's Paste")
+                continue;
+            SCOPED_TRACE(std::string(way.name) + " " + c.locale + " " + c.pasted);
+            tw::locale::PinLocale(c.locale);
+            auto* edit = MakeFocused();
+            edit->SetIntegersOnly(false);
+            edit->SetDecimals(1);
+            edit->SetValue(5);
+            edit->SetAllowKeyEdit(c.allowKeyEdit);
+            if (c.allowKeyEdit) {
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            }
+            bar->SetPanelText(0, QString());
+            beeps = 0;
+            way.bring(edit, QString::fromUtf8(c.pasted));
+            EXPECT_EQ(beeps, c.refused ? 1 : 0);
+            EXPECT_EQ(bar->PanelText(0).startsWith(QStringLiteral("Not pasted: ")), c.refused)
+                << bar->PanelText(0).toStdString();
+            LeaveEdit();
+            EXPECT_EQ(edit->text().toStdString(), c.shown);
+            delete edit;
+        }
+    }
 }
 
 TEST_F(SpinEdit, LeavingClampsAndFormatsWithFixedDecimals)

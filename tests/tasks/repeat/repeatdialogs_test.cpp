@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -188,6 +189,52 @@ TEST(CustomRepeat, ACountTypedOutOfItsRangeIsSaidAndTheOneTypedOnIsTaken)
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.ResultCode, schedule::CustomRepeatCode(c.count, schedule::kCustomDays))
             << "count " << (dialog.ResultCode >> 4);
+    }
+}
+
+// A count pasted into the up-down meets the rules its keys meet (the spin
+// box's own validator): one its range takes goes in as typed, blanks and a
+// line break around it dropped; one it refuses is refused whole and its
+// range said at the caret, the count kept as it was.
+TEST(CustomRepeat, APastedCountIsTakenAsTypedOrRefusedInWords)
+{
+    App();
+    const struct {
+        const char* pasted;
+        const char* shown;
+        const char* said;  // empty: taken
+        int count;
+    } cases[] = {
+        {" 7\n", "7", "", 7},
+        {"12abc", "5", "This field takes a whole number from 2 to 999", 5},
+        {"1000", "5", "This field takes a whole number from 2 to 999", 5},
+    };
+    HourglassCount hourglass;
+    TCustomRepeat dialog(hourglass);
+    auto* count = dialog.findChild<QSpinBox*>("UpDown1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        QString shown, said;
+        WhileShown(
+            dialog,
+            [&] {
+                dialog.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the dialog made active";
+                QTest::mouseClick(count, Qt::LeftButton, {}, QPoint(4, count->height() / 2));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                hint::HideHint();
+                QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+                shown = count->text();
+                said = hint::HintText();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                if (dialog.isVisible())
+                    dialog.findChild<controls::TFcBitBtn*>("Cancel")->Click();
+            },
+            [&] { dialog.Open(schedule::CustomRepeatCode(5, schedule::kCustomDays), 0); });
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_EQ(said.toStdString(), c.said);
+        EXPECT_EQ(dialog.ResultCode, schedule::CustomRepeatCode(c.count, schedule::kCustomDays));
     }
 }
 
