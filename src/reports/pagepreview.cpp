@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -248,7 +249,16 @@ void TPagePreview::Print()
             QMessageBox::critical(this, QStringLiteral("Tarnwick"), text);
         return;
     }
+    printed_ = PrintedText(*printer_);
     accept();
+}
+
+QString PrintedText(const QPrinter& printer)
+{
+    const QString file = printer.outputFileName();
+    if (!file.isEmpty())
+        return QStringLiteral("The schedule was printed to ") + QDir::toNativeSeparators(file) + QStringLiteral(".");
+    return QStringLiteral("The schedule was sent to the printer ") + printer.printerName() + QStringLiteral(".");
 }
 
 bool TPagePreview::PrintTo(QPrinter& target)

@@ -21,6 +21,11 @@ class QVBoxLayout;
 
 namespace tw::reports {
 
+// Where a print that went through sent the schedule, for the window that
+// asked for it to say: a PDF file is written without a window of its own,
+// and a user left with none asks where it went, or whether it printed at all.
+QString PrintedText(const QPrinter& printer);
+
 class TPagePreview : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +49,9 @@ public:
     void Print();
     // Tells the user a print failed; a "Tarnwick" box unless set.
     std::function<void(const QString& text)> ShowFailure;
+    // What the last Print that went through says of where the pages went
+    // (PrintedText), empty while none did.
+    QString Printed() const { return printed_; }
 
 private:
     class PageView;
@@ -57,6 +65,7 @@ private:
     std::vector<PageView*> Views() const;
 
     QPrinter* printer_;
+    QString printed_;
     std::vector<ReportPage> pages_;
     PageSetup setup_;
     QAction* print_ = nullptr;

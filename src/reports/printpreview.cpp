@@ -275,7 +275,7 @@ void TPrintPreview::PreviewEstimateClick()
     preview.SetPages(std::move(pages.Pages), report->Page);
     preview.ShowFailure = [this](const QString& text) { Refuse(text); };
     ShowPreview(preview);
-    SetStatus(QString());
+    SetStatus(preview.Printed());
 }
 
 void TPrintPreview::PrintEstimateClick()
@@ -308,7 +308,7 @@ void TPrintPreview::PrintEstimateClick()
                + QStringLiteral(" did not accept the schedule."));
         return;
     }
-    SetStatus(QString());
+    SetStatus(PrintedText(printer));
 }
 
 void TPrintPreview::CallSendEMailClick()

@@ -1159,14 +1159,15 @@ TEST_F(CustomerPageTest, TypingOnAfterARefusedNameFillsTheNextFieldsAndTheMended
         QStringList shown;    // Last name, First name, Contact as they show afterwards
         QString mended;       // typed over the refused text
         std::string stored;   // the new record's LAST|FIRST|CONTACT1|ADDR1
+        QString letters;      // the letters the refusal names
     };
     const Case cases[] = {
         {QStringLiteral("Łabędzki\tAnna Maria\tSite office"), "DBEdit1", "Last name",
          {QStringLiteral("Łabędzki"), QStringLiteral("Anna Maria"), QStringLiteral("Site office")},
-         QStringLiteral("Labedzki"), "Labedzki|Anna Maria|Site office|"},
+         QStringLiteral("Labedzki"), "Labedzki|Anna Maria|Site office|", QStringLiteral("Łę")},
         {QStringLiteral("Nowak\tŁukasz\t12 High St\tFlat 2"), "DBEdit31", "First name",
          {QStringLiteral("Nowak"), QStringLiteral("Łukasz"), QStringLiteral("12 High St")},
-         QStringLiteral("Lukasz"), "Nowak|Lukasz|12 High St|Flat 2"},
+         QStringLiteral("Lukasz"), "Nowak|Lukasz|12 High St|Flat 2", QStringLiteral("Ł")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -1184,8 +1185,12 @@ TEST_F(CustomerPageTest, TypingOnAfterARefusedNameFillsTheNextFieldsAndTheMended
         EXPECT_EQ(tw::testing::UnsavedMarks(refused), tw::testing::kAllUnsavedMarks);
         EXPECT_TRUE(window.StatusText(0).startsWith(QStringLiteral("Not saved: ")))
             << window.StatusText(0).toStdString();
-        EXPECT_TRUE(window.StatusText(0).contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.label))))
-            << window.StatusText(0).toStdString();
+        // In words a newcomer reads: the field by its label and the letters typed.
+        EXPECT_EQ(window.StatusText(0).toStdString(),
+                  QStringLiteral("Not saved: Value does not fit \"%1\": the tables have no place for \"%2\". Esc "
+                                 "shows the saved text.")
+                      .arg(QLatin1String(c.label), c.letters)
+                      .toStdString());
         // Nothing typed into the new customer is written while a name is refused.
         const std::string meanwhile = CustomerRecords(table, fields);
         EXPECT_EQ(meanwhile.find(c.shown[2].toStdString()), std::string::npos) << meanwhile;

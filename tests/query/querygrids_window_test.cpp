@@ -1229,6 +1229,8 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
             }
             QCoreApplication::processEvents();
             EXPECT_TRUE(refusedCell.data(Qt::ToolTipRole).isNull()) << "the saved text, unmarked";
+            EXPECT_FALSE(window.StatusText(0).startsWith(QStringLiteral("Not saved")))
+                << "the refusal is still said over the saved text: " << window.StatusText(0).toStdString();
             EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);
             EXPECT_EQ(QApplication::focusWidget(), grid);
             EXPECT_EQ(Column(grid)[static_cast<std::size_t>(grid->currentIndex().row())], name);

@@ -764,6 +764,11 @@ TEST_F(PrintDialogs, APrintThatFailsIsSaidAndThePreviewStaysOpen)
     QFile pdf(target);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the second print wrote nothing";
     EXPECT_TRUE(ReadPdf(pdf.readAll()).Text.contains("Tiles"));
+    // The file has no window of its own: the dialog the user comes back to
+    // says where the schedule went.
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.StatusText().toStdString(),
+              ("The schedule was printed to " + QDir::toNativeSeparators(target) + ".").toStdString());
 }
 
 }  // namespace

@@ -922,7 +922,7 @@ def new_customer(program, orca, locale, w):
     # after: no box that the next key answers; the keys in the next field,
     # the refusal said in words, the text kept and marked "Not saved".
     typed(orca, "łabędzki")
-    refusal = r'Value does not fit "Last name": "łę" cannot be kept \(no Windows ANSI code\)'
+    refusal = r'Value does not fit "Last name": the tables have no place for "łę"'
     step(orca, locale, "Customer details: a refused name, Tab", ["Tab"],
          lambda: [field_heard(program, w), rf"Not saved: {refusal}\. Esc shows the saved text\."])
     if program.dialog() is not None:

@@ -4,6 +4,7 @@
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/edits/fconeline.h"
+#include "controls/status/fcstatusbar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <utility>
 
 namespace tw::controls {
 
@@ -122,12 +124,25 @@ bool IsEscape(const QEvent* event)
 }
 
 // Escape on a cell whose text was refused shows the saved text: true then.
-bool DropRefused(const QModelIndex& cell)
+// The window's word of the refusal goes with it, as it goes with a field's
+// mark: left standing, it told the user the cell was still not saved.
+bool DropRefused(const QModelIndex& cell, const QWidget* in)
 {
     if (!cell.isValid() || !cell.data(kCellUnsavedRole).toBool())
         return false;
+    const QString said = cell.data(Qt::ToolTipRole).toString();
     if (auto* rows = qobject_cast<TFcDBGridModel*>(const_cast<QAbstractItemModel*>(cell.model())))
         rows->DropTyped(cell);
+    const QWidget* window = in ? in->window() : nullptr;
+    TFcStatusBar* bar = window ? window->findChild<TFcStatusBar*>() : nullptr;
+    if (bar && !said.isEmpty() && bar->PanelText(0) == said) {
+        // The bar holds a refusal while a control still shows the refused
+        // text; the cell's editor, closing on this Escape, still does until
+        // it is gone.
+        const auto hold = std::exchange(bar->RefusalStillShown, nullptr);
+        bar->SetPanelText(0, QString());
+        bar->RefusalStillShown = hold;
+    }
     return true;
 }
 
@@ -143,7 +158,7 @@ bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
         // the editor closes ("Text unselected.").
         if (IsEscape(event) && editing_.value(watched).data(kCellUnsavedRole).toBool()) {
             const FieldShownAnew shown(qobject_cast<QWidget*>(watched));
-            DropRefused(editing_.value(watched));
+            DropRefused(editing_.value(watched), qobject_cast<QWidget*>(watched));
             return QStyledItemDelegate::eventFilter(watched, event);
         }
         // The keyboard gone to another window (one the program showed for a
@@ -161,7 +176,7 @@ bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
     }
     if (IsEscape(event)) {
         if (auto* grid = qobject_cast<QAbstractItemView*>(watched);
-            grid && !grid->indexWidget(grid->currentIndex()) && DropRefused(grid->currentIndex()))
+            grid && !grid->indexWidget(grid->currentIndex()) && DropRefused(grid->currentIndex(), grid))
             return true;
     }
     // A hidden grid keeps nothing it can lay out again; a new font or style

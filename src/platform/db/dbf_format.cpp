@@ -684,7 +684,9 @@ std::string CharactersWithoutAnsiCode(std::string_view utf8)
 
 std::string WithoutAnsiCodeText(std::string_view utf8)
 {
-    return "\"" + CharactersWithoutAnsiCode(utf8) + "\" cannot be kept (no Windows ANSI code)";
+    // Said to the user who typed it: the name of the code page means nothing
+    // to them, the letters they typed do.
+    return "the tables have no place for \"" + CharactersWithoutAnsiCode(utf8) + "\"";
 }
 
 // ---------------------------------------------------------------- memo file

@@ -59,10 +59,12 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
             end -= kNudgeStep;
         break;
     case Nudge::Lengthen: end += kNudgeStep; break;
-    case Nudge::Left:
-        start -= kNudgeStep;
-        end -= kNudgeStep;
+    case Nudge::Left: {
+        const TDateTime earlier = StepBackOntoWorkingTime(bar, start);
+        end -= start - earlier;
+        start = earlier;
         break;
+    }
     case Nudge::Right:
         start += kNudgeStep;
         end += kNudgeStep;
@@ -108,6 +110,31 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
     KeepInView(bar, nudge);
     status_.WriteTaskTimes(bar, hours);
     awaitTimer();
+}
+
+// A moved task starts on the first working quarter hour at or after the
+// step, so a step back into down time (before the day's start, over a break,
+// a weekend or a holiday) would land where the task already stood, and Move
+// left would stay put without a word. It steps on back to the last working
+// quarter hour before the task's start instead, as Move right steps forward
+// over the same time. A resource whose calendar leaves no working quarter
+// hour within a year takes the plain step, which the recalculation refuses.
+TDateTime ChartAdjuster::StepBackOntoWorkingTime(const TResourceAllocation* bar, TDateTime start)
+{
+    const auto link = ctx_.Chart.BarLinks.find(bar);
+    TDateTime step = start - kNudgeStep;
+    if (link == ctx_.Chart.BarLinks.end())
+        return step;
+    const TDateTime from = data::RoundUpToQuarterHour(start);
+    constexpr int kQuartersInAYear = 366 * 96;
+    for (int i = 0; i < kQuartersInAYear; ++i) {
+        const TDateTime candidate = from - (i + 1) * kNudgeStep;
+        TDateTime laid = candidate;
+        ComputeTaskEnd(ctx_, link->second.CrewId, laid, 0.25f);
+        if (laid < from - 1e-9)
+            return i == 0 ? step : candidate;
+    }
+    return step;
 }
 
 // A held button moves the bar on and on; the chart follows it as it follows

@@ -54,6 +54,7 @@ private:
     enum class Nudge { Compress, Lengthen, Left, Right };
     void NudgeSelectedBar(Nudge nudge);
     void KeepInView(const TResourceAllocation* bar, Nudge nudge);
+    TDateTime StepBackOntoWorkingTime(const TResourceAllocation* bar, TDateTime start);
     void StopMicroAdjust();
     void KeepNudgeOrigin(TResourceAllocation* bar);
     bool LocateNudgedRecord(const TResourceAllocation* bar);

@@ -880,6 +880,43 @@ TEST_F(VisualizePageTest, AReadOnlyCopysBarsDoNotMove)
     EXPECT_EQ(Shared(clearSite, "UPDATE"), update);
 }
 
+// Move left from the first working quarter hour after down time (the day's
+// start, a weekend) goes on to the last working quarter hour before it: the
+// moved task starts on working time, and one step back into down time used to
+// lay it where it stood, the button doing nothing at every such edge.
+TEST_F(VisualizePageTest, MoveLeftStepsBackOverDownTimeToTheLastWorkingQuarterHour)
+{
+    struct Case {
+        const char* name;
+        TDateTime from;
+        TDateTime start;
+        TDateTime end;
+    };
+    const Case cases[] = {
+        {"the day's start", Day(10, 8), Day(9, 17, 45), Day(10, 8, 45)},
+        {"within working time", Day(11, 10), Day(11, 9, 45), Day(11, 10, 45)},
+        {"a Monday's start", Day(14, 8), Day(11, 17, 45), Day(14, 8, 45)},
+    };
+    std::vector<std::int32_t> keys;
+    for (const Case& c : cases)
+        keys.push_back(examples::AddSampleTask(window, ann, {"Ames", "Kitchen", c.name, c.from, 1}));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        window.Features().Visualize->BuildChart(true);
+        ASSERT_NE(BarOf(keys[i]), nullptr);
+        ASSERT_NEAR(Working(keys[i], "SD"), c.from, 1e-6);
+        QTest::mouseClick(rac, Qt::LeftButton, Qt::NoModifier, At(keys[i], c.from + 0.5 / 24));
+        ASSERT_EQ(page->Logic().Chart.SelectedBar, BarOf(keys[i]));
+        QTest::mouseClick(Find<controls::TFcRapidFireButton>("MoveTaskLeft"), Qt::LeftButton);
+        EXPECT_NEAR(Working(keys[i], "SD"), c.start, 1e-6);
+        EXPECT_NEAR(Working(keys[i], "ED"), c.end, 1e-6);
+        EXPECT_FLOAT_EQ(static_cast<float>(Working(keys[i], "HOURS")), 1.0f);
+        page->MicroAdjustTimer();
+        EXPECT_NEAR(Shared(keys[i], "SD"), c.start, 1e-6);
+    }
+}
+
 TEST_F(VisualizePageTest, AChartWhoseRowsFitShowsNoScrollBar)
 {
     rac->grab();  // laid out and painted as on screen
