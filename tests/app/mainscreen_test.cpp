@@ -140,6 +140,8 @@ TEST_F(MainScreenTest, ThePagesGoWhileTheWindowAndItsTablesAreWhole)
     ASSERT_TRUE(window->Session().State.TablesOpen);
     window->show();
     window->StartClock()->stop();
+    // The My company page is built as it is first shown.
+    window->TabControl()->setCurrentIndex(MyCompanyPage);
     const struct {
         const char* page;
         QWidget* shown;
