@@ -60,9 +60,6 @@ TCustomerPage::TCustomerPage(data::TEstimateData& data, data::MainScreenState& s
         std::make_unique<customers::CustomFields>(fieldTables, data.Views(), fieldsHost, query, state, ui);
     fieldsWindow_ =
         std::make_unique<customers::TCustomFields>(*fields_, customFieldsLeft, customFieldsTop, window());
-    graphicImport_ = std::make_unique<customers::TGraphicImport>(tab_->Photos, ui, window());
-    graphicImport_->ShowCustomerPhoto = [this] { ShowCustomerPhoto(); };
-    graphicImport_->OpenHelpPage = [this](const QString& page) { host_.OpenHelpPage(page); };
 
     data.Views().CustomerPage = this;
 
@@ -407,7 +404,8 @@ void TCustomerPage::CloseDialogs()
     FlushEdits();
     if (fields_->IsOpen)
         fieldsWindow_->DoneClick();
-    graphicImport_->close();
+    if (graphicImport_)
+        graphicImport_->close();
 }
 
 void TCustomerPage::RestrictCustomerClick(bool restrict)
@@ -468,7 +466,19 @@ void TCustomerPage::PhotoDoubleClick()
         return;
     customers::CustomerTab::PhotoChoice choice;
     Guarded([&] { choice = tab_->PhotoDoubleClick(); });
-    graphicImport_->Open(choice.Cid, choice.Scale, choice.Photo2);
+    GraphicImport()->Open(choice.Cid, choice.Scale, choice.Photo2);
+}
+
+// Made at its first opening: most runs never import a picture, and made with
+// the page it held its widgets for the whole run.
+customers::TGraphicImport* TCustomerPage::GraphicImport()
+{
+    if (!graphicImport_) {
+        graphicImport_ = std::make_unique<customers::TGraphicImport>(tab_->Photos, ui_, window());
+        graphicImport_->ShowCustomerPhoto = [this] { ShowCustomerPhoto(); };
+        graphicImport_->OpenHelpPage = [this](const QString& page) { host_.OpenHelpPage(page); };
+    }
+    return graphicImport_.get();
 }
 
 void TCustomerPage::showEvent(QShowEvent* event)

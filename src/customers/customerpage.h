@@ -65,7 +65,9 @@ public:
     customers::CustomerTab& Logic() { return *tab_; }
     customers::CustomFields& CustomFieldsLogic() { return *fields_; }
     customers::TCustomFields* CustomFieldsWindow() const { return fieldsWindow_.get(); }
-    customers::TGraphicImport* GraphicImport() const { return graphicImport_.get(); }
+    // The picture import window, made at its first opening (the photo
+    // double-clicked) or at this first call.
+    customers::TGraphicImport* GraphicImport();
 
     // Opens the custom fields window (search, or the values of a kind).
     void OpenCustomFields(bool search, int kind, int helpLevel);

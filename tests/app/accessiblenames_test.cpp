@@ -8,6 +8,7 @@
 #include "app/databaseselection.h"
 #include "settings/exitbackupwindow.h"
 #include "app/features/allfeatures.h"
+#include "customers/customerpage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "settings/utilitiespage.h"
 #include "app/password.h"
@@ -222,6 +223,7 @@ struct ProgramWindows {
         features.Editor->Editor();
         features.Editor->ReuseDialog();
         features.Email->Window();
+        features.Customers->Page()->GraphicImport();
         features.Editor->OpenEditChart();
         features.TimeBlocks->InsertSlot();
         features.TimeBlocks->RemoveSlot();

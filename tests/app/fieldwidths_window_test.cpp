@@ -257,7 +257,10 @@ TEST_F(FieldWidthsTest, EveryTypedTextFieldTakesTheWidthItIsStoredWith)
     // The customer page on a customer, its bound edits given their widths.
     testing::ClickTab(window, TMainScreen::CustomerTabPage);
     walk(features.Customers->Page());
+    // The My company page, built as it is first turned to.
+    testing::ClickTab(window, TMainScreen::MyCompanyPage);
     walk(window.findChild<company::TMyCompanyPage*>());
+    testing::ClickTab(window, TMainScreen::CustomerTabPage);
     // The windows made when first opened, made here to be walked.
     features.Editor->Editor();
     features.Editor->ReuseDialog();

@@ -13,6 +13,8 @@
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcmemo.h"
 #include "controls/foundation/fcbhints.h"
+#include "chart/resourceallocationchart.h"
+#include "platform/hint/hint.h"
 #include "captionsfit.h"
 #include "pressbutton.h"
 #include "session/programfolder.h"
@@ -21,6 +23,7 @@
 #include "support/filesizelimit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -137,6 +140,8 @@ TEST_F(MainScreenTest, ThePagesGoWhileTheWindowAndItsTablesAreWhole)
     ASSERT_TRUE(window->Session().State.TablesOpen);
     window->show();
     window->StartClock()->stop();
+    // The My company page is built as it is first shown.
+    window->TabControl()->setCurrentIndex(MyCompanyPage);
     const struct {
         const char* page;
         QWidget* shown;
@@ -610,6 +615,34 @@ TEST_F(MainScreenTest, HintsWaitForTheBalloonPause)
     EXPECT_TRUE(QTest::qWaitFor([hints] { return hints->HintWindow()->Active(); }, 5000));
     EXPECT_EQ(hints->HintWindow()->Caption, "View all help contents");
     hints->HintWindow()->ReleaseHint();
+}
+
+// The program's 14-s hint time holds for a window built after the start (a
+// dialog made for each showing, a page built as it is first shown) as for
+// one that was there: for Qt's own tips and for the hints a control shows
+// itself (the chart's bars, the tab strip's tabs).
+TEST_F(MainScreenTest, AWindowBuiltLateKeepsTheProgramsHintTime)
+{
+    TMainScreen window;
+    window.Session().State.HelpLevel = 0;
+    window.Features().Appearance->ApplyHelpLevel();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << "the main window shown";
+    QDialog late(&window);
+    auto* field = new QLineEdit(&late);
+    late.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&late)) << "the late dialog shown";
+    QWidget* chart = window.Features().Visualize->Page()->RAC();
+    struct Case {
+        const char* what;
+        QWidget* owner;
+    };
+    for (const Case& c : {Case{"a field of a dialog built late", field}, Case{"the chart, there at the start", chart}}) {
+        EXPECT_EQ(c.owner->toolTipDuration(), 14000) << c.what;
+        ASSERT_TRUE(hint::ShowHint(c.owner, c.owner->mapToGlobal(QPoint(2, 2)), "a hint")) << c.what;
+        EXPECT_EQ(hint::HintShowTime(), 14000) << c.what;
+        hint::HideHint();
+    }
 }
 
 // An event handler that fails: the error reaches the user as a box and the

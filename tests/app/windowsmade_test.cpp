@@ -2,7 +2,9 @@
 // at the start, or with the window they are opened from, each held a few
 // hundred kilobytes for the whole run, opened or not.
 #include "app/features/allfeatures.h"
+#include "company/mycompanypage.h"
 #include "customers/customerpage.h"
+#include "customers/importgraphicform.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
 #include "query/querypage.h"
@@ -15,6 +17,8 @@
 #include "pressbutton.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 #include <string>
@@ -74,7 +78,7 @@ TEST_F(WindowsMadeTest, ADialogIsMadeWhenTheUserFirstOpensIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 10000)) << "waited for the task editor";
 
     const char* const neverOpened[] = {"tw::tasks::TInsertSlot", "tw::tasks::TRemoveSlot", "tw::tasks::TReuseTasks",
-                                       "tw::email::TSendEmail"};
+                                       "tw::email::TSendEmail", "tw::customers::TGraphicImport"};
     for (const char* name : neverOpened)
         EXPECT_EQ(Made(name), 0) << name << " made before the user opened it";
 
@@ -103,6 +107,48 @@ TEST_F(WindowsMadeTest, ADialogIsMadeWhenTheUserFirstOpensIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return mail->isVisible(); }, 10000)) << "waited for the e-mail window";
     EXPECT_EQ(Made("tw::email::TSendEmail"), 1) << "made again";
     mail->close();
+
+    // The picture import from the customer's photo, double-clicked.
+    TCustomerPage* customer = window.Features().Customers->Page();
+    QWidget* photo = customer->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))->viewport();
+    QTest::mouseDClick(photo, Qt::LeftButton, {}, photo->rect().center());
+    ASSERT_EQ(Made("tw::customers::TGraphicImport"), 1) << "the picture import made once, as the user opened it";
+    EXPECT_TRUE(customer->GraphicImport()->IsOpen());
+    customer->GraphicImport()->close();
+}
+
+// A page of the main window the user has not turned to holds no widgets;
+// turned to, it is built and shows the record as a page built with the
+// window did, and it is built once.
+TEST_F(WindowsMadeTest, APageIsBuiltWhenTheUserFirstTurnsToIt)
+{
+    ShowOn(TMainScreen::SchedulePage);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << "waited for the main window";
+    auto* area = window.findChild<QWidget*>(QStringLiteral("MyCompanyArea"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->findChildren<QWidget*>().isEmpty()) << "the My company page built before it was shown";
+
+    // Another desk names the company meanwhile.
+    db::Table& company = window.Session().Data().MyCompanyTable;
+    if (company.isEmpty())
+        company.append();
+    else
+        company.edit();
+    company.fieldByName("MYCOMPY").setAsString("Fernhollow Painting");
+    company.post();
+
+    ClickTab(TMainScreen::MyCompanyPage);
+    auto* page = area->findChild<company::TMyCompanyPage*>();
+    ASSERT_NE(page, nullptr) << "the page was not built as it was shown";
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("CompanyName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), "Fernhollow Painting");
+
+    ClickTab(TMainScreen::SchedulePage);
+    ClickTab(TMainScreen::MyCompanyPage);
+    EXPECT_EQ(area->findChildren<company::TMyCompanyPage*>().size(), 1) << "built again";
+    EXPECT_TRUE(page->isVisible());
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ void AppearanceFeature::ApplyHelpLevel()
         balloons_->SetCaptionWidth(kChartHintCaptionWidth);
     if (!knownLevel)
         return;
-    // Tips a control shows itself (the chart's bars) stay as long.
+    // Tips a control shows itself (the chart's bars) stay as long, in the
+    // windows there now and in those built later (eventFilter, as each is
+    // polished).
+    hintTimeSet_ = true;
     for (QWidget* w : window_.findChildren<QWidget*>())
         w->setToolTipDuration(kHintHidePauseMs);
     // The chart keeps its hints at every level; its bars describe themselves.
@@ -86,6 +89,14 @@ bool AppearanceFeature::ShowsChartHints(const QWidget* widget) const
 
 bool AppearanceFeature::eventFilter(QObject* watched, QEvent* event)
 {
+    // A window or page built after the help level was applied (a dialog made
+    // for each showing, a page built as it is first shown) keeps the
+    // program's hint time as well as those that were there then.
+    if (hintTimeSet_ && event->type() == QEvent::Polish && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->toolTipDuration() < 0)
+            widget->setToolTipDuration(kHintHidePauseMs);
+    }
     if (event->type() == QEvent::ToolTip && !hintsShown_ && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == &window_ && !ShowsChartHints(widget))

@@ -58,6 +58,7 @@ private:
     QColor fieldColour_;
     QColor dialogFieldColour_;
     bool hintsShown_ = true;
+    bool hintTimeSet_ = false;  // a known help level has set the hints' time
     controls::TFcBalloonHints* balloons_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "company/mycompanypage.h"
 #include "schedule/visualize/visualizepage.h"
 #include "ui_mainscreen.h"
+#include "widgets/firstshow.h"
 
 namespace tw::app {
 
@@ -57,8 +58,12 @@ MainFeatures::MainFeatures(const FeatureContext& context, Ui::TMainScreen& ui, Q
         context, UtilitiesPages{chart, query, query, *calendar_}, reopener, *startup_,
         UtilitiesPlaces{ui.Utilities, ui.UtilitiesLayout, ui.UtilitiesArea, ui.TabControl, ui.Help});
     units_.Utilities = utilities_.get();
-    company::AddMyCompanyPage(ui.MyCompanyArea, context.Session.Data().MyCompanyTable, context.Session.State,
-                              context.UI);
+    // The My company page is built as the user first turns to it: most runs
+    // never do, and it holds its widgets from then on.
+    widgets::BuildOnFirstShow(*ui.MyCompanyArea, [area = ui.MyCompanyArea, &session = context.Session,
+                                                  &userInterface = context.UI]() -> QWidget* {
+        return company::AddMyCompanyPage(area, session.Data().MyCompanyTable, session.State, userInterface);
+    });
     // The exchange windows take the entry fields' colour from the appearance.
     exchange_ = std::make_unique<ExchangeFeature>(
         context, ExchangeUnits{query, query, query, *editor_, *customers_, *calendar_, *utilities_}, query,

@@ -91,8 +91,11 @@ public:
         at_ = request.at;
         hover_ = request.hover;
         qApp->installEventFilter(this);
-        if (request.showMs > 0)
-            timer_.start(request.showMs);
+        showMs_ = request.showMs;
+        if (showMs_ == kOwnersHintTime)
+            showMs_ = request.owner->toolTipDuration() > 0 ? request.owner->toolTipDuration() : kHintShowMs;
+        if (showMs_ > 0)
+            timer_.start(showMs_);
         return true;
     }
 
@@ -116,6 +119,7 @@ public:
     QWidget* Owner() const { return window_ && window_->isVisible() ? owner_.data() : nullptr; }
     QWidget* Window() const { return Owner() ? window_.data() : nullptr; }
     QString Text() const { return Owner() ? text_ : QString(); }
+    int ShowTime() const { return Owner() ? showMs_ : 0; }
 
     void SetPresenter(HintPresenter* presenter)
     {
@@ -175,6 +179,7 @@ private:
     QString text_;
     QPoint at_;
     bool hover_ = false;
+    int showMs_ = 0;
     QTimer timer_;
 };
 
@@ -219,6 +224,12 @@ QString HintText()
 {
     HintKeeper* keeper = Keeper();
     return keeper ? keeper->Text() : QString();
+}
+
+int HintShowTime()
+{
+    HintKeeper* keeper = Keeper();
+    return keeper ? keeper->ShowTime() : 0;
 }
 
 QWidget* HintWindow()

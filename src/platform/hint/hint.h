@@ -35,8 +35,14 @@
 
 namespace tw::hint {
 
-// How long a hint stays up unless its control is left first.
+// How long a hint stays up unless its control is left first, where its
+// control states no tool-tip duration of its own.
 inline constexpr int kHintShowMs = 10000;
+// showMs of a request that takes its control's tool-tip duration
+// (QWidget::toolTipDuration) where that is set, else kHintShowMs: what the
+// program sets for its windows holds for the hints its controls show
+// themselves, in a window built at any time.
+inline constexpr int kOwnersHintTime = -1;
 
 struct HintRequest {
     QWidget* owner = nullptr;  // the control the hint belongs to
@@ -45,7 +51,7 @@ struct HintRequest {
     // A hint of the resting mouse: it goes once the mouse moves more than two
     // pixels off at.
     bool hover = false;
-    int showMs = kHintShowMs;  // 0: until its control is left
+    int showMs = kOwnersHintTime;  // 0: until its control is left
 };
 
 // What puts a hint's window on the screen and takes it away again.
@@ -69,6 +75,9 @@ void HideHint(const QWidget* owner = nullptr);
 QWidget* HintOwner();
 QString HintText();
 QWidget* HintWindow();
+// How long the hint up now was given to stay (0: until its control is
+// left; nothing up: 0).
+int HintShowTime();
 
 // presenter shows the hints from now on (it is not taken over); nullptr
 // gives the plain hint back. A presenter that goes away sets nullptr first.
