@@ -272,6 +272,17 @@ public:
     void readRecordForEdit(std::uint32_t recno, std::uint8_t* out);
 
     std::int64_t liveCount();
+    // How many records a filter let through when a cursor last counted them
+    // or walked the table whole with it, while this process's writes stood
+    // at a mark (Table::recordCount): good as long as the mark has not moved,
+    // for the same filter reads only the record.
+    struct FilteredCount {
+        std::string filter;
+        std::uint64_t epoch = 0;
+        std::size_t written = 0;
+        std::int64_t count = -1;
+    };
+    FilteredCount filteredCount;
 
     // The order cursors without an index read the records in, when the
     // table is kept in sort order (SortTableKeptInOrder): every record once,

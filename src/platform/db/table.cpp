@@ -604,6 +604,18 @@ void Table::first()
     recno_ = firstInOrder(true);
     bof_ = true;
     eof_ = recno_ == 0;
+    walk_.on = countsByRecordAlone();
+    if (walk_.on) {
+        walk_.mark = changeMark();
+        walk_.at = recno_;
+        walk_.seen = recno_ != 0 ? 1 : 0;
+        walk_.filter = filterExpr_.get();
+        walk_.index = indexName_;
+        if (recno_ == 0) {
+            noteFilteredCount(walk_.mark, 0);
+            walk_.on = false;
+        }
+    }
     notify(TableEvent::Scrolled);
 }
 
@@ -634,6 +646,11 @@ void Table::advance(bool forward)
     bool& pastEnd = forward ? eof_ : bof_;
     if (pastEnd && recno_ == 0)
         return;
+    // A cursor put elsewhere meanwhile and back on the walk's record goes on
+    // as well: with nothing written, the order it steps through is the same.
+    const bool walking = walk_.on && forward && !eof_ && recno_ == walk_.at && countsByRecordAlone()
+        && filterExpr_.get() == walk_.filter && indexName_ == walk_.index;
+    walk_.on = false;
     const std::uint32_t to = step(recno_, forward);
     if (to == 0) {
         pastEnd = true;
@@ -642,7 +659,19 @@ void Table::advance(bool forward)
         eof_ = false;
         bof_ = false;
     }
+    if (walking && to != 0) {
+        walk_.on = true;
+        walk_.at = to;
+        ++walk_.seen;
+    } else if (walking && SameMark(changeMark(), walk_.mark)) {
+        noteFilteredCount(walk_.mark, walk_.seen);
+    }
     notify(TableEvent::Scrolled);
+}
+
+void Table::noteFilteredCount(const ChangeMark& mark, std::int64_t count)
+{
+    shared_->filteredCount = {filterText_, mark.epoch, mark.written, count};
 }
 
 bool Table::isEmpty()
@@ -656,10 +685,17 @@ std::int64_t Table::recordCount()
     requireActive();
     if (!filtered_ || (!filterExpr_ && !onFilter_))
         return shared_->liveCount();
+    const ChangeMark mark = changeMark();
+    const SharedTable::FilteredCount& known = shared_->filteredCount;
+    if (countsByRecordAlone() && known.count >= 0 && known.epoch == mark.epoch && known.written == mark.written
+        && known.filter == filterText_)
+        return known.count;
     std::int64_t n = 0;
     for (std::uint32_t r = 1; r <= shared_->count(); ++r)
         if (visible(r))
             ++n;
+    if (countsByRecordAlone())
+        noteFilteredCount(mark, n);
     return n;
 }
 

@@ -424,6 +424,21 @@ private:
         ChangeMark mark;
     };
     Told told_;
+    // A walk from first() on, one next() at a time, with a filter that
+    // reads only the record: the records it has stood on, so that a walk
+    // to the end with nothing written meanwhile leaves the filter's count
+    // (SharedTable::filteredCount) and a count after it reads no record.
+    struct Walk {
+        bool on = false;
+        ChangeMark mark;
+        std::uint32_t at = 0;
+        std::int64_t seen = 0;
+        const Filter* filter = nullptr;
+        std::string index;
+    };
+    Walk walk_;
+    bool countsByRecordAlone() const { return filtered_ && filterExpr_ && !onFilter_; }
+    void noteFilteredCount(const ChangeMark& mark, std::int64_t count);
 };
 
 // The cursor is open and stands on a record: neither the table nor its

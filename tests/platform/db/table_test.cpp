@@ -1295,6 +1295,96 @@ TEST(TableFilter, CountAndNavigationSkipFilteredRecords)
     EXPECT_EQ(t.recordCount(), 8);
 }
 
+// A cursor that has walked the table to its end with a filter leaves the
+// count: another cursor of the file with the same filter counts without
+// reading a record (a chart's build walks the tasks with the query's filter
+// reading through, and the status bar counts them right after). Whatever
+// moves the write mark between the walk and the count is counted afresh.
+TEST(TableFilter, AWalkToTheEndCountsForTheNextCountUntilSomethingIsWritten)
+{
+    const int records = 6000;  // 262 bytes each: several runs
+    const auto add = [](Table& t, int id, bool even) {
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.fieldByName("EVEN").setAsBoolean(even);
+        t.post();
+    };
+    struct Case {
+        const char* between;  // what happens after the walk, before the count
+        std::int64_t count;
+        bool readsNone;
+    };
+    for (const Case& c : {Case{"nothing", 3000, true}, Case{"an append it lets through", 3001, false},
+                          Case{"an append it leaves out", 3000, false},
+                          Case{"an edit that takes one out", 2999, false},
+                          Case{"a delete of one it lets through", 2999, false},
+                          Case{"the walk broken off by a step back", 3000, false},
+                          Case{"another filter on the counter", 3000, false},
+                          Case{"another program's write seen", 3000, false}}) {
+        SCOPED_TRACE(c.between);
+        const std::string between = c.between;
+        TempDir dir;
+        CreateTable(dir.path(), "walk", {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
+                                        {"EVEN", FieldType::Logical, 0, 0}});
+        const std::string dbf = dir.file("walk.dbf");
+        {
+            Table t;
+            OpenTable(t, dir.path(), "walk");
+            AppendNumbered(t, records, [](Table& r, int id) { r.fieldByName("EVEN").setAsBoolean(id % 2 == 0); });
+        }
+        ForgetKeptOfClosedTables();  // the walk reads the records from the file
+        tw::testing::CountSyncs counting;
+        Table walker, counter, writer;
+        OpenTable(walker, dir.path(), "walk");
+        OpenTable(counter, dir.path(), "walk");
+        OpenTable(writer, dir.path(), "walk");
+        for (Table* t : {&walker, &counter}) {
+            t->setFilter("EVEN");
+            t->setFiltered(true);
+        }
+        std::int64_t walked = 0;
+        {
+            const ReadingThrough once(walker);
+            for (walker.first(); !walker.eof(); walker.next())
+                if (++walked == 100 && between == "the walk broken off by a step back") {
+                    walker.prior();
+                    walker.next();
+                }
+        }
+        EXPECT_EQ(walked, 3000);
+        if (between == "an append it lets through") {
+            add(writer, records + 1, true);
+        } else if (between == "an append it leaves out") {
+            add(writer, records + 1, false);
+        } else if (between == "an edit that takes one out") {
+            ASSERT_TRUE(writer.locate("ID", Value(2.0)));
+            writer.edit();
+            writer.fieldByName("EVEN").setAsBoolean(false);
+            writer.post();
+        } else if (between == "a delete of one it lets through") {
+            ASSERT_TRUE(writer.locate("ID", Value(2.0)));
+            writer.deleteRecord();
+        } else if (between == "another filter on the counter") {
+            counter.setFilter("NOT EVEN");
+        } else if (between == "another program's write seen") {
+            std::vector<std::uint8_t> bytes = ReadBytes(dbf);
+            ++bytes[16];  // the header's change counter
+            WriteBytes(dbf, bytes);
+            counter.refresh();
+        }
+        const int before = counting.Counted().ReadsOf(dbf);
+        EXPECT_EQ(counter.recordCount(), c.count);
+        if (c.readsNone)
+            EXPECT_EQ(counting.Counted().ReadsOf(dbf), before) << "the count read the table again";
+        // A count that read the table serves the next one as well.
+        const int counted = counting.Counted().ReadsOf(dbf);
+        EXPECT_EQ(counter.recordCount(), c.count);
+        EXPECT_EQ(walker.recordCount(), between == "another filter on the counter" ? 3000 : c.count);
+        if (between != "another filter on the counter")
+            EXPECT_EQ(counting.Counted().ReadsOf(dbf), counted);
+    }
+}
+
 // Whether the filter lets the current record through, asked of records a
 // goTo reaches whatever the filter, with and without a filter and on no
 // record; a step would have stopped on exactly those it lets through.

@@ -1,5 +1,6 @@
 #include "pagefixture.h"
 
+
 namespace tw::visualize::testing {
 namespace {
 
@@ -67,6 +68,43 @@ TEST_F(TaskStatusBarTest, UnderAQueryRestrictionTheCountOfTasksFoundIsShown)
     EXPECT_EQ(ui.Status[1], "3 tasks found");
     EXPECT_EQ(ui.Status[2], "");
     EXPECT_EQ(display.TasksFound, 3);
+}
+
+// "Show all" counts the tasks the chart's build has just walked with the same
+// filter (the count that build left with the working copy), and a task pulled
+// in from another workstation after it is counted too.
+TEST_F(TaskStatusBarTest, ShowAllCountsTheTasksTheBuildWalkedAndOnesPulledInAfter)
+{
+    const int more = 300;
+    {
+        db::WriteBatch batch;
+        for (int i = more - 1; i >= 0; --i)
+            AddTask({.Id = 10 + i, .Desc = "Task", .Start = Day(9, 8) + i / 4, .End = Day(9, 10) + i / 4,
+                     .Hours = 2, .Crew = 1});
+        batch.commit();
+    }
+    // Tasks shown, "Show all" ticked: the query's filter on the page's views.
+    controls.ShowJobsOnly = 1;
+    controls.RestrictToActive = true;
+    const auto showAll = [&] {
+        for (db::Table* t : {&c1, &c3, &c6, &c9}) {
+            t->setFilter("NOT JOB");
+            t->setFiltered(true);
+        }
+    };
+    // The first build gives every new row its place in the records; on the
+    // next start, as on every schedule opened before, the build writes none.
+    showAll();
+    builder.BuildChart(true);
+    showAll();
+    builder.BuildChart(true);
+    status.ShowTaskStatusBar();
+    EXPECT_EQ(ui.Status[1], std::to_string(more + 2) + " tasks found");
+
+    AddTask({.Id = 5, .Desc = "Gutters", .Start = Day(8, 9), .End = Day(8, 11), .Hours = 2, .Crew = 2});
+    status.ShowTaskStatusBar();
+    EXPECT_EQ(ui.Status[1], std::to_string(more + 3) + " tasks found");
+    EXPECT_EQ(display.TasksFound, more + 3);
 }
 
 TEST_F(TaskStatusBarTest, ABarsTimesAreShownOnTheQuarterHourGrid)
