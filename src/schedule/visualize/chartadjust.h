@@ -7,7 +7,8 @@
 // task goes to the shared tables only when the timer fires, so a held button
 // writes it once. Until then NudgePending in the run state is set, and the
 // update poll must stand aside: a pull would bring the shared record's old
-// times back over the nudged one. The crews are checked at each step and
+// times back over the nudged one. The Refresh button, whose push sends the
+// whole working copy, has the timer's work done first (SendPendingNudge). The crews are checked at each step and
 // again when the timer writes, under the same take of the lock as the push:
 // a booking another workstation saved in the second between refuses the
 // burst, and the task goes back to where it stood before it. A write of the
