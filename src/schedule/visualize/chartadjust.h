@@ -20,6 +20,9 @@
 #include "schedule/visualize/taskstatusbar.h"
 #include "schedule/visualize/visualizecontext.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace tw::visualize {
 
 // The hints of the four press-and-hold nudge buttons.
@@ -67,7 +70,15 @@ private:
     ChartBuilder& builder_;
     TaskStatusBar& status_;
     std::int32_t nudgedTask_ = 0;
-    // The task as it stood before the burst of nudges the timer writes.
+    // The task as it stood before the burst of nudges the timer writes, and
+    // the tasks linked after it, which the burst moves along: by their keys,
+    // so that a refusal puts them back and their crews are checked even once
+    // a build let the bars go (the page turned, the sort changed).
+    struct FollowerOrigin {
+        std::int32_t Key = 0;
+        TDateTime Start = 0;
+        TDateTime End = 0;
+    };
     struct NudgeOrigin {
         TResourceAllocation* Bar = nullptr;
         TDateTime Start = 0;
@@ -75,6 +86,7 @@ private:
         double Hours = 0;
         double Update = 0;
         double Offset = 0;
+        std::vector<FollowerOrigin> Followers;
     };
     NudgeOrigin origin_;
     // The timer's last write failed and was told.

@@ -968,6 +968,12 @@ void ChartBuilder::PushMovedTask(std::int32_t key)
     PushWrittenTimes();
 }
 
+void ChartBuilder::ForgetWrittenTimes(const std::vector<std::int32_t>& keys)
+{
+    for (const std::int32_t key : keys)
+        writtenTimes_.erase(key);
+}
+
 void ChartBuilder::KeepSyncLevels(const std::function<void()>& change)
 {
     ctx_.Schedule.KeepSyncLevels(change);

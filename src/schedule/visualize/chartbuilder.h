@@ -77,6 +77,9 @@ public:
     // alignment moved after it: left for the next build, they would wait
     // unshared, and a start's pull in between would take them back.
     void PushMovedTask(std::int32_t key);
+    // Tasks put back where their records stood before a refused gesture:
+    // nothing of them waits to be pushed with a later one.
+    void ForgetWrittenTimes(const std::vector<std::int32_t>& keys);
     void AlignLinkedBar(TResourceAllocation* previous, TResourceAllocation* next);
     // Where the alignment lays `next` after a bar at previousStart to
     // previousEnd; none when its record is not found. Leaves ChartsTable2 on
