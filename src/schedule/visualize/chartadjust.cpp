@@ -92,7 +92,7 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
     const bool move = nudge == Nudge::Left || nudge == Nudge::Right;
     float hours = 0;
     try {
-        hours = builder_.RecalcTaskTimes(move, bar);
+        hours = builder_.MoveTaskWithGroup(move, bar);
     } catch (const db::DbError& e) {
         // A step the next open completes is sent as a written one is; one
         // not written leaves the steps before it to the timer.
@@ -106,7 +106,6 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
         refuse();
         return;
     }
-    builder_.AlignLinkedBars(bar);
     KeepInView(bar, nudge);
     status_.WriteTaskTimes(bar, hours);
     awaitTimer();

@@ -94,6 +94,11 @@ public:
     // The task's working hours after its bar moved (keepHours) or changed
     // length; 0 when nothing was written.
     float RecalcTaskTimes(bool keepHours, TResourceAllocation* bar);
+    // A gesture's move of a task (RecalcTaskTimes) and of the tasks linked
+    // after it (AlignLinkedBars) in one write: a failure leaves every record
+    // of the group, and its bar, as it was, or (one the next open completes)
+    // every one moved; never the task moved without the tasks after it.
+    float MoveTaskWithGroup(bool keepHours, TResourceAllocation* bar);
     // False too when one of them would start before the first date a task
     // can take or end after the last (followerOutOfDates_ says why then).
     bool FollowersAreFree(const TResourceAllocation* bar, TDateTime start, TDateTime end);
