@@ -126,6 +126,7 @@ private:
     bool GestureUnderWay() const override { return false; }
     void SetResetDependenciesEnabled(bool) override {}
     void ReleasePicture() override {}
+    void SendPendingNudge() override {}
     void ApplyCustomerQuery() override {}
     void UpdateSelectControls() override {}
     void RestrictToCustomer() override {}

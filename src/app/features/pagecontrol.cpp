@@ -270,6 +270,11 @@ void PageControl::PushChartUpdates()
     context_.Session.Sync().PushChartUpdates();
 }
 
+void PageControl::SendPendingNudge()
+{
+    units_.Chart.SendPendingNudge();
+}
+
 void PageControl::SaveAndClearAllocations(bool recompute)
 {
     units_.Chart.SaveAndClearAllocations(recompute);

@@ -66,6 +66,7 @@ private:
     int ActivePage() const override;
     void ReopenAllTables() override;
     void PushChartUpdates() override;
+    void SendPendingNudge() override;
     void SaveAndClearAllocations(bool recompute) override;
     void SaveAllocationsKeepingChart() override;
     void BuildChart(bool writeBack) override;

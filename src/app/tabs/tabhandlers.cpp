@@ -20,6 +20,13 @@ void TabHandlers::RefreshChartClick()
 {
     if (state_.DependencySetupMode)
         return;
+    // A nudge the timer has not written yet is written first, checked as
+    // the timer checks it: the push below sends the whole working copy,
+    // and would send the nudged task unchecked, over a booking another
+    // workstation made since; a refusal after it would put the task back
+    // here only, and the next pull bring the pushed times back.
+    if (state_.NudgePending)
+        view_.SendPendingNudge();
     BusyScope busy(ui_);
     std::optional<double> customer;
     db::Table& customers = tables_.CustomersTable;

@@ -18,6 +18,9 @@ public:
     // Every table closed and opened again (no rebuild of a damaged index).
     virtual void ReopenAllTables() = 0;
     virtual void PushChartUpdates() = 0;
+    // A nudge still waiting for its timer written now, checked against the
+    // shared schedule and pushed, or put back, as the timer would.
+    virtual void SendPendingNudge() = 0;
 
     // The chart: its bars written back (recompute) or dropped, built again
     // from the records (writeBack: the previous bars first), and the period

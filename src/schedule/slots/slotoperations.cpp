@@ -457,8 +457,21 @@ SlotOperations::Undone SlotOperations::DiscardPendingInsertedSlot()
         TakeIn();
         return UndoCheck(undo, refusal, changedSince);
     };
-    const auto write = [&] { UndoWrite(undo); };
-    const bool undone = CheckThenWrite(check, write);
+    bool writing = false;
+    const auto write = [&] {
+        writing = true;
+        UndoWrite(undo);
+    };
+    bool undone = false;
+    try {
+        undone = CheckThenWrite(check, write);
+    } catch (const db::DbError& e) {
+        // Told the undo "will be completed": the insert is taken back and
+        // waits no more, or the next press would refuse it as changed since.
+        if (writing && db::CompletedAtNextOpen(e))
+            Forget(undo.id);
+        throw;
+    }
     // Taken back, or never to be taken back now: the insert before it is next.
     if (undone || changedSince)
         Forget(undo.id);

@@ -109,7 +109,8 @@ public:
     // wrote into each record (its times, its note) is put back as it was and
     // the pieces it added are deleted, checked and pushed in one take of the
     // lock and written in one batch, here and in the shared schedule, whole
-    // or not at all (a failure leaves the insert waiting); what else was
+    // or not at all (a failure leaves the insert waiting, one the next open
+    // completes takes it back as the user is told); what else was
     // changed since (a crew's or a customer's new name copied into the task,
     // a description) stays. Each insert is taken back on its own, the last
     // first, so that one refused never holds back those made after it.

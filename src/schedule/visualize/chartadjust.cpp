@@ -3,9 +3,11 @@
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
 #include "platform/datetime/datetime.h"
+#include "platform/db/table.h"
 #include "schedule/visualize/pagesupport.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace tw::visualize {
@@ -92,7 +94,7 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
     const bool move = nudge == Nudge::Left || nudge == Nudge::Right;
     float hours = 0;
     try {
-        hours = builder_.RecalcTaskTimes(move, bar);
+        hours = builder_.MoveTaskWithGroup(move, bar);
     } catch (const db::DbError& e) {
         // A step the next open completes is sent as a written one is; one
         // not written leaves the steps before it to the timer.
@@ -106,7 +108,6 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
         refuse();
         return;
     }
-    builder_.AlignLinkedBars(bar);
     KeepInView(bar, nudge);
     status_.WriteTaskTimes(bar, hours);
     awaitTimer();
@@ -214,7 +215,17 @@ void ChartAdjuster::KeepNudgeOrigin(TResourceAllocation* bar)
                bar->EndAt(),
                data::ScheduleItemField(t, &data::ScheduleItemRecord::HOURS).asFloat(),
                data::ScheduleItemField(t, &data::ScheduleItemRecord::UPDATE).asFloat(),
-               data::ScheduleItemField(t, &data::ScheduleItemRecord::OFFSET).asFloat()};
+               data::ScheduleItemField(t, &data::ScheduleItemRecord::OFFSET).asFloat(),
+               {}};
+    std::unordered_set<const TResourceAllocation*> visited{bar};
+    for (const TResourceAllocation* next = NextGroupBar(bar); next != nullptr && visited.insert(next).second;
+         next = NextGroupBar(next)) {
+        if (!LocateBarRecord(ctx_, t, next))
+            break;  // the alignment stops here too
+        origin_.Followers.push_back({IntField(t, &data::ScheduleItemRecord::CHARTSID),
+                                     data::ScheduleItemField(t, &data::ScheduleItemRecord::SD).asFloat(),
+                                     data::ScheduleItemField(t, &data::ScheduleItemRecord::ED).asFloat()});
+    }
 }
 
 // The bar's own record (a series' occurrences share its key), or by the key
@@ -235,8 +246,20 @@ bool ChartAdjuster::NudgedTimesAreFree(TResourceAllocation* bar)
     const std::int32_t crewId = IntField(t, &data::ScheduleItemRecord::CREWID);
     const TDateTime start = data::ScheduleItemField(t, &data::ScheduleItemRecord::SD).asFloat();
     const TDateTime end = data::ScheduleItemField(t, &data::ScheduleItemRecord::ED).asFloat();
-    return ResourcesAreFree(ctx_, crewId, start, end, nudgedTask_)
-        && (bar == nullptr || builder_.FollowersAreFree(bar, start, end));
+    if (!ResourcesAreFree(ctx_, crewId, start, end, nudgedTask_))
+        return false;
+    if (bar != nullptr)
+        return builder_.FollowersAreFree(bar, start, end);
+    // The bars are gone: each linked task where the burst laid its record.
+    for (const FollowerOrigin& follower : origin_.Followers) {
+        if (!t.locate("CHARTSID", db::Value(static_cast<double>(follower.Key))))
+            continue;
+        if (!ResourcesAreFree(ctx_, IntField(t, &data::ScheduleItemRecord::CREWID),
+                              data::ScheduleItemField(t, &data::ScheduleItemRecord::SD).asFloat(),
+                              data::ScheduleItemField(t, &data::ScheduleItemRecord::ED).asFloat(), follower.Key))
+            return false;
+    }
+    return true;
 }
 
 void ChartAdjuster::PutNudgedTaskBack(TResourceAllocation* bar)
@@ -244,12 +267,29 @@ void ChartAdjuster::PutNudgedTaskBack(TResourceAllocation* bar)
     db::Table& t = ctx_.Tables.ChartsTable2;
     if (origin_.Bar == nullptr || !LocateNudgedRecord(bar))
         return;
-    t.edit();
-    WriteTaskPeriod(t, origin_.Start, origin_.End);
-    data::ScheduleItemField(t, &data::ScheduleItemRecord::HOURS).setAsFloat(origin_.Hours);
-    data::ScheduleItemField(t, &data::ScheduleItemRecord::UPDATE).setAsFloat(origin_.Update);
-    data::ScheduleItemField(t, &data::ScheduleItemRecord::OFFSET).setAsFloat(origin_.Offset);
-    t.post();
+    // The task and the ones linked after it in one write: a failure leaves
+    // the burst whole, waiting for the timer, never half put back.
+    std::vector<std::int32_t> followers;
+    {
+        db::WriteBatch batch;
+        t.edit();
+        WriteTaskPeriod(t, origin_.Start, origin_.End);
+        data::ScheduleItemField(t, &data::ScheduleItemRecord::HOURS).setAsFloat(origin_.Hours);
+        data::ScheduleItemField(t, &data::ScheduleItemRecord::UPDATE).setAsFloat(origin_.Update);
+        data::ScheduleItemField(t, &data::ScheduleItemRecord::OFFSET).setAsFloat(origin_.Offset);
+        t.post();
+        for (const FollowerOrigin& follower : origin_.Followers) {
+            if (!t.locate("CHARTSID", db::Value(static_cast<double>(follower.Key))))
+                continue;
+            followers.push_back(follower.Key);
+            t.edit();
+            WriteTaskPeriod(t, follower.Start, follower.End);
+            t.post();
+        }
+        batch.commit();
+    }
+    // Where they stood before, they are not sent with a later gesture.
+    builder_.ForgetWrittenTimes(followers);
     if (bar == nullptr)
         return;
     dates_.SetAllocationTimes(bar, true, origin_.Start, origin_.End);

@@ -7,7 +7,8 @@
 // task goes to the shared tables only when the timer fires, so a held button
 // writes it once. Until then NudgePending in the run state is set, and the
 // update poll must stand aside: a pull would bring the shared record's old
-// times back over the nudged one. The crews are checked at each step and
+// times back over the nudged one. The Refresh button, whose push sends the
+// whole working copy, has the timer's work done first (SendPendingNudge). The crews are checked at each step and
 // again when the timer writes, under the same take of the lock as the push:
 // a booking another workstation saved in the second between refuses the
 // burst, and the task goes back to where it stood before it. A write of the
@@ -18,6 +19,9 @@
 #include "schedule/visualize/chartdates.h"
 #include "schedule/visualize/taskstatusbar.h"
 #include "schedule/visualize/visualizecontext.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace tw::visualize {
 
@@ -67,7 +71,15 @@ private:
     ChartBuilder& builder_;
     TaskStatusBar& status_;
     std::int32_t nudgedTask_ = 0;
-    // The task as it stood before the burst of nudges the timer writes.
+    // The task as it stood before the burst of nudges the timer writes, and
+    // the tasks linked after it, which the burst moves along: by their keys,
+    // so that a refusal puts them back and their crews are checked even once
+    // a build let the bars go (the page turned, the sort changed).
+    struct FollowerOrigin {
+        std::int32_t Key = 0;
+        TDateTime Start = 0;
+        TDateTime End = 0;
+    };
     struct NudgeOrigin {
         TResourceAllocation* Bar = nullptr;
         TDateTime Start = 0;
@@ -75,6 +87,7 @@ private:
         double Hours = 0;
         double Update = 0;
         double Offset = 0;
+        std::vector<FollowerOrigin> Followers;
     };
     NudgeOrigin origin_;
     // The timer's last write failed and was told.

@@ -968,6 +968,12 @@ void ChartBuilder::PushMovedTask(std::int32_t key)
     PushWrittenTimes();
 }
 
+void ChartBuilder::ForgetWrittenTimes(const std::vector<std::int32_t>& keys)
+{
+    for (const std::int32_t key : keys)
+        writtenTimes_.erase(key);
+}
+
 void ChartBuilder::KeepSyncLevels(const std::function<void()>& change)
 {
     ctx_.Schedule.KeepSyncLevels(change);
@@ -1223,6 +1229,43 @@ void ChartBuilder::AlignLinkedBar(TResourceAllocation* previous, TResourceAlloca
     WriteTaskPeriod(t, start, end);
     t.post();
     writtenTimes_.insert(chartsId);
+}
+
+float ChartBuilder::MoveTaskWithGroup(bool keepHours, TResourceAllocation* bar)
+{
+    // The linked bars where they stand, to go back there with the task's.
+    std::vector<std::pair<TResourceAllocation*, std::pair<TDateTime, TDateTime>>> linked;
+    std::unordered_set<const TResourceAllocation*> visited{bar};
+    for (TResourceAllocation* next = NextGroupBar(bar); next != nullptr && visited.insert(next).second;
+         next = NextGroupBar(next))
+        linked.push_back({next, {next->StartAt(), next->EndAt()}});
+    const std::set<std::int32_t> waiting = writtenTimes_;
+    float hours = 0;
+    try {
+        db::WriteBatch batch;
+        hours = RecalcTaskTimes(keepHours, bar);
+        if (hours > 0)
+            AlignLinkedBars(bar);
+        batch.commit();
+    } catch (const db::DbError& e) {
+        db::Table& t = ctx_.Tables.ChartsTable2;
+        if (t.state() != db::Table::State::Browse)
+            t.cancel();
+        if (db::CompletedAtNextOpen(e)) {
+            try {
+                t.refresh();
+            } catch (const db::DbError&) {
+                // Unreadable for now: the message said what became of the write.
+            }
+        } else {
+            dates_.SetAllocationTimes(bar, true, ctx_.Chart.DragSavedStart, ctx_.Chart.DragSavedEnd);
+            for (const auto& [next, at] : linked)
+                dates_.SetAllocationTimes(next, true, at.first, at.second);
+            writtenTimes_ = waiting;
+        }
+        throw;
+    }
+    return hours;
 }
 
 // The times AlignLinkedBars will give the bars linked after `bar` once it

@@ -77,6 +77,9 @@ public:
     // alignment moved after it: left for the next build, they would wait
     // unshared, and a start's pull in between would take them back.
     void PushMovedTask(std::int32_t key);
+    // Tasks put back where their records stood before a refused gesture:
+    // nothing of them waits to be pushed with a later one.
+    void ForgetWrittenTimes(const std::vector<std::int32_t>& keys);
     void AlignLinkedBar(TResourceAllocation* previous, TResourceAllocation* next);
     // Where the alignment lays `next` after a bar at previousStart to
     // previousEnd; none when its record is not found. Leaves ChartsTable2 on
@@ -91,6 +94,11 @@ public:
     // The task's working hours after its bar moved (keepHours) or changed
     // length; 0 when nothing was written.
     float RecalcTaskTimes(bool keepHours, TResourceAllocation* bar);
+    // A gesture's move of a task (RecalcTaskTimes) and of the tasks linked
+    // after it (AlignLinkedBars) in one write: a failure leaves every record
+    // of the group, and its bar, as it was, or (one the next open completes)
+    // every one moved; never the task moved without the tasks after it.
+    float MoveTaskWithGroup(bool keepHours, TResourceAllocation* bar);
     // False too when one of them would start before the first date a task
     // can take or end after the last (followerOutOfDates_ says why then).
     bool FollowersAreFree(const TResourceAllocation* bar, TDateTime start, TDateTime end);

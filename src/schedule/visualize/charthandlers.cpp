@@ -276,12 +276,11 @@ void ChartHandlers::RACAllocationDragEnd(TResourceAllocation* bar)
                 builder_.PushMovedTask(IntField(t, &ScheduleItemRecord::CHARTSID));
         };
         try {
-            const float hours = builder_.RecalcTaskTimes(true, bar);
+            const float hours = builder_.MoveTaskWithGroup(true, bar);
             if (hours <= 0) {
                 PutBarBack(bar);
                 return;
             }
-            builder_.AlignLinkedBars(bar);
             status_.WriteTaskTimes(bar, hours);
         } catch (const db::DbError& e) {
             // The user is told the move will be completed: the other

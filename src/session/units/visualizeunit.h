@@ -52,6 +52,9 @@ public:
     // drag, a nudge button held, a box or editor opened from a bar): what
     // would rebuild the bars under it waits.
     virtual bool GestureUnderWay() const = 0;
+    // A nudge still waiting for its 1-second timer written now, checked and
+    // pushed (or put back) as the timer would, before a whole push.
+    virtual void SendPendingNudge() = 0;
     // Gives back the chart's picture, kept only to repaint faster, before the
     // closing's backup: a later paint makes it again.
     virtual void ReleasePicture() = 0;

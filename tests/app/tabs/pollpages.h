@@ -29,6 +29,7 @@ public:
     void ShowTaskStatusBar() override { Unasked("ShowTaskStatusBar"); }
     void SetResetDependenciesEnabled(bool) override { Unasked("SetResetDependenciesEnabled"); }
     void ReleasePicture() override { Unasked("ReleasePicture"); }
+    void SendPendingNudge() override { Unasked("SendPendingNudge"); }
     // Asked by every tick: no gesture holds the chart unless a test says so.
     bool GestureUnderWay() const override { return false; }
     void ApplyCustomerQuery() override { Unasked("ApplyCustomerQuery"); }

@@ -11,6 +11,7 @@
 
 #include <sys/statfs.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "session/mainpage.h"
 #include "app/tabs/folderwatch.h"
+#include "app/tabs/tabhandlers.h"
 #include "app/tabs/updatepoll.h"
 #include "data/layouts/layouts.h"
 #include "pagefixture.h"
@@ -271,6 +273,116 @@ TEST_F(PollStationsTest, PendingNudgeIsNotPulledOver)
     poll.UpdatePollTimer();
     EXPECT_NEAR(Read(1, "SD"), Day(8, 8, 15), 1e-6) << "the tick stood aside";
     EXPECT_NEAR(BarOf(1)->StartAt(), Day(8, 8, 15), 1e-6);
+}
+
+// The Refresh button pressed while a nudge waits for its timer: the push of
+// the whole working copy that Refresh makes must not send the nudged task
+// past the timer's check. Another workstation booked the task's crew where
+// the nudge put it: the nudge is refused and put back, and the shared
+// schedule never holds the crew twice; with nothing booked there, the nudge
+// reaches the shared schedule.
+class RefreshWhileANudgeWaits : public PollStationsTest {
+protected:
+    // The crew checked here and in the shared schedule, as the page checks
+    // it (the tasks here have no assignment rows: their CREWID names it).
+    bool ResourcesAreFree(std::int32_t crew, TDateTime s, TDateTime e, std::int32_t key) override
+    {
+        if (!PollStationsTest::ResourcesAreFree(crew, s, e, key))
+            return false;
+        db::Table& shared = here_->IChartsTable;
+        shared.refresh();
+        for (shared.first(); !shared.eof(); shared.next())
+            if (shared.fieldByName("CHARTSID").asInteger() != key && shared.fieldByName("CREWID").asInteger() == crew
+                && shared.fieldByName("SD").asFloat() < e - 1e-9 && shared.fieldByName("ED").asFloat() > s + 1e-9)
+                return false;
+        return true;
+    }
+
+    // The pages as the Refresh button reaches them, over this workstation's
+    // chart and synchronisation.
+    class Pages final : public TabView {
+    public:
+        explicit Pages(RefreshWhileANudgeWaits& t) : t_(t) {}
+        int ActivePage() const override { return SchedulePage; }
+        void ReopenAllTables() override {}
+        void PushChartUpdates() override { t_.here_->sync.PushChartUpdates(); }
+        void SendPendingNudge() override { t_.page.Adjuster.MicroAdjustTimer(); }
+        void SaveAndClearAllocations(bool recompute) override { t_.builder.SaveAndClearAllocations(recompute); }
+        void SaveAllocationsKeepingChart() override { t_.builder.SaveAndClearAllocations(true); }
+        void BuildChart(bool writeBack) override { t_.builder.BuildChart(writeBack); }
+        void KeepChartPeriod() override {}
+        void ShowTaskStatusBar() override {}
+        void SetResetDependenciesEnabled(bool) override {}
+        int ChartSortBy() const override { return 0; }
+        bool SortChoiceRestored() const override { return true; }
+        void SetChartSortBy2(int) override {}
+        void ShowCalendarOf(bool, std::int32_t) override {}
+        void LoadHolidays() override {}
+        void ApplyCustomerQuery() override {}
+        void EndPendingInsert() override {}
+
+    private:
+        RefreshWhileANudgeWaits& t_;
+    };
+
+    // Gutters nudged right by a quarter hour (8:15 to 12:15), then, while
+    // its timer waits, the other workstation's booking (if any), then Refresh
+    // and the timer's own tick after it.
+    void NudgeThenRefresh(bool bookedElsewhere)
+    {
+        chart.SelectedBar = BarOf(1);
+        page.Adjuster.MoveTaskRightClick();
+        ASSERT_TRUE(state.NudgePending);
+        if (bookedElsewhere) {
+            db::Table& t = other_->ChartsTable5;
+            t.refresh();
+            t.append();
+            for (const auto& [name, value] : {std::pair{"CHARTSID", 9.0}, {"TID", 9.0}, {"CREWID", 1.0},
+                                              {"SD", Day(8, 12)}, {"ED", Day(8, 12, 30)}, {"HOURS", 0.5},
+                                              {"UPDATE", 3.0}})
+                t.fieldByName(name).setAsFloat(value);
+            t.fieldByName("DESC").setAsString("Downspout");
+            t.fieldByName("SHOWIT").setAsBoolean(true);
+            t.post();
+            ASSERT_TRUE(other_->sync.PushChartRecord(9));
+        }
+        tabs.RefreshChartClick();
+        page.Adjuster.MicroAdjustTimer();
+    }
+
+    // Task 1's start in the shared schedule, in quarter hours after 8:00.
+    long SharedStart()
+    {
+        db::Table& shared = here_->IChartsTable;
+        shared.refresh();
+        EXPECT_TRUE(shared.locate("CHARTSID", db::Value(1.0)));
+        return std::lround((shared.fieldByName("SD").asFloat() - Day(8, 8)) * 96);
+    }
+
+    Pages pages{*this};
+    TabHandlers tabs{{customers, customers, c1, c2}, state, query, display, ui, pages};
+};
+
+TEST_F(RefreshWhileANudgeWaits, ANudgeOverABookingElsewhereIsPutBackEverywhere)
+{
+    NudgeThenRefresh(true);
+    EXPECT_FALSE(state.NudgePending);
+    EXPECT_EQ(ui.Status[2], "Resource conflict");
+    EXPECT_EQ(SharedStart(), 0) << "the refused nudge reached the shared schedule";
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 8), 1e-6);
+    // The next tick finds nothing of the refused nudge to bring back.
+    state.NudgePending = false;
+    poll.UpdatePollTimer();
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 8), 1e-6);
+    EXPECT_EQ(SharedStart(), 0);
+}
+
+TEST_F(RefreshWhileANudgeWaits, AFreeNudgeReachesTheSharedSchedule)
+{
+    NudgeThenRefresh(false);
+    EXPECT_FALSE(state.NudgePending);
+    EXPECT_EQ(SharedStart(), 1);
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 8, 15), 1e-6);
 }
 
 // The shared charts table goes out of reach while a change made here is

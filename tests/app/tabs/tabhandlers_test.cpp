@@ -58,6 +58,7 @@ public:
         ++pushes;
         pushedNames = Names();
     }
+    void SendPendingNudge() override {}
     void SaveAndClearAllocations(bool recompute) override
     {
         if (barMoved && recompute) {

@@ -1790,6 +1790,7 @@ public:
     using KilledRun::inserted;
     using KilledRun::ops;
     using KilledRun::refusal;
+    using KilledRun::told;
     using KilledRun::ws;
     // Task 3 of crew 3 runs from Monday 15:00 into Tuesday's block: an
     // insert splits it.
@@ -1919,6 +1920,33 @@ TEST(SlotFaults, AWorkingWriteThatCannotBeUndoneIsSentByTheNextStart)
                 EXPECT_EQ(working, whole);
         }
     }
+}
+
+// Remove time taking an insert back, its write failing where the next open
+// completes it: the user is told the undo "will be completed", so the
+// insert waits no longer. The next press of Remove time opens its dialog;
+// it does not refuse to take back, as changed since, the insert just taken
+// back, nor take it back a second time.
+TEST(SlotFaults, AnUndoThatWillBeCompletedNoLongerWaits)
+{
+    FailingRun run;
+    run.InsertTwoHours();
+    ASSERT_TRUE(run.inserted) << run.refusal;
+    bool dialogOpened = false;
+    run.dialog = [&] { dialogOpened = true; };
+    run.FailChartsWriteAt(2);
+    const std::string told = run.RunAndTell("", true);
+    ASSERT_TRUE(run.failed);
+    ASSERT_NE(told.find("it will be completed when the table is next opened"), std::string::npos) << told;
+    EXPECT_EQ(run.ops.WaitingInserts(), 0u);
+    EXPECT_FALSE(run.ops.Pending.PendingInsert);
+    EXPECT_FALSE(dialogOpened);
+
+    run.ws->ui.Messages.clear();
+    run.told.clear();
+    EXPECT_EQ(run.RunAndTell("", true), "");
+    EXPECT_EQ(run.told, "") << "the undo refused";
+    EXPECT_TRUE(dialogOpened) << "Remove time opens its dialog";
 }
 
 namespace {

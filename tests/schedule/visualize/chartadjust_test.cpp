@@ -495,6 +495,42 @@ TEST_F(NudgeMeanwhileBookedTest, OnALinkedFollowersCrew)
     EXPECT_NEAR(Read(2, "SD"), Day(8, 12), 1e-6);
 }
 
+// The bars let go before the timer fires (the page turned, the chart
+// cleared): a burst the timer refuses puts back the linked follower it
+// moved as well as the nudged task, and the follower is not pushed.
+TEST_F(NudgeMeanwhileBookedTest, AfterThePageWasTurned)
+{
+    LinkSandAfterPaint(2);
+    controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    chart.SelectedBar = BarOf(1);
+    for (int i = 0; i < 2; ++i)
+        adjuster.MoveTaskRightClick();
+    ASSERT_NEAR(Read(2, "SD"), Day(8, 12, 30), 1e-6);
+    builder.SaveAndClearAllocations(true);
+    whileWaitingForTheLock = [&] {
+        AddTask({.Id = 9, .Desc = "Tile", .Start = Day(8, 11), .End = Day(8, 12), .Hours = 1, .Crew = 1});
+    };
+
+    adjuster.MicroAdjustTimer();
+    EXPECT_TRUE(pushedRecords.empty());
+    EXPECT_TRUE(pushedTimes.empty());
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 9), 1e-6);
+    EXPECT_NEAR(Read(2, "SD"), Day(8, 12), 1e-6);
+    EXPECT_NEAR(Read(2, "ED"), Day(8, 13), 1e-6);
+    EXPECT_FALSE(state.NudgePending);
+    EXPECT_EQ(ui.Status[2], "Resource conflict");
+    // Nothing of the refused burst waits to be pushed with a later nudge.
+    AddTask({.Id = 3, .Desc = "Seal", .Start = Day(9, 9), .End = Day(9, 10), .Hours = 1, .Crew = 3});
+    builder.BuildChart(true);
+    chart.SelectedBar = BarOf(3);
+    adjuster.MoveTaskRightClick();
+    adjuster.MicroAdjustTimer();
+    EXPECT_NEAR(Read(2, "SD"), Day(8, 12), 1e-6);
+    for (const auto& keys : pushedTimes)
+        EXPECT_EQ(keys.count(2), 0u) << "the refused follower went with a later nudge";
+}
+
 // A button held down nudges the bar on and on; the period shown follows the
 // bar's moving edge as soon as it would leave the chart, keeping its length,
 // and stands still while the bar moves inside it. A bar that fits is kept

@@ -1,6 +1,8 @@
 #include "pagefixture.h"
 
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/db/failing_fs.h"
@@ -20,6 +22,7 @@ struct GestureFault {
     const char* name;
     bool drag;  // else a press of Move right (its key does the same)
     bool journalLost;  // the journal cannot be read after the failed write: it cannot be undone
+    bool linked = false;  // a task of another resource linked an hour after it, which moves with it
 };
 
 class GestureOverAFailingDisk : public GestureDisk,
@@ -30,6 +33,18 @@ protected:
     {
         AddTask({.Id = 1, .Desc = "Paint", .Start = Day(8, 9), .End = Day(8, 11), .Hours = 2});
         controls.ChartSortBy = 2;
+        if (GetParam().linked) {
+            AddTask({.Id = 2, .Desc = "Sand", .Start = Day(8, 12), .End = Day(8, 13), .Hours = 1, .Crew = 2});
+            for (const auto& [key, place, offset] : {std::tuple{1.0, 1.0, 0.0}, {2.0, 2.0, 1.0 / 24}}) {
+                ASSERT_TRUE(c5.locate("CHARTSID", db::Value(key)));
+                c5.edit();
+                c5.fieldByName("DGN").setAsFloat(place);
+                c5.fieldByName("DG").setAsFloat(1);
+                c5.fieldByName("OFFSET").setAsFloat(offset);
+                c5.post();
+            }
+            controls.ChartSortBy = kSortByDependentGroup;
+        }
         builder.BuildChart(true);
         chart.SelectedBar = BarOf(1);
     }
@@ -74,9 +89,16 @@ TEST_P(GestureOverAFailingDisk, AFailedWriteLeavesTheTaskAsTheUserWasTold)
         c5.edit();
         WriteTaskPeriod(c5, Day(8, 9), Day(8, 11));
         c5.post();
+        if (GetParam().linked) {
+            ASSERT_TRUE(c5.locate("CHARTSID", db::Value(2.0)));
+            c5.edit();
+            WriteTaskPeriod(c5, Day(8, 12), Day(8, 13));
+            c5.post();
+        }
         builder.BuildChart(false);
         chart.SelectedBar = BarOf(1);
         pushedRecords.clear();
+        pushedTimes.clear();
         state.NudgePending = false;
 
         FailWriteAt(at, GetParam().journalLost);
@@ -99,9 +121,16 @@ TEST_P(GestureOverAFailingDisk, AFailedWriteLeavesTheTaskAsTheUserWasTold)
             EXPECT_NEAR(bar->StartAt(), start, 1e-6) << "the bar, " << told;
         if (state.NudgePending)
             ASSERT_NO_THROW(adjuster.MicroAdjustTimer()) << "the timer's push";
-        EXPECT_EQ(pushedRecords, moved ? std::vector<std::int32_t>{1} : std::vector<std::int32_t>{}) << told;
+        std::set<std::int32_t> pushed(pushedRecords.begin(), pushedRecords.end());
+        for (const auto& keys : pushedTimes)
+            pushed.insert(keys.begin(), keys.end());
+        const std::set<std::int32_t> group = GetParam().linked ? std::set<std::int32_t>{1, 2} : std::set<std::int32_t>{1};
+        EXPECT_EQ(pushed, moved ? group : std::set<std::int32_t>{}) << told;
         ASSERT_NO_THROW(builder.SaveAllocationsKeepingChart()) << "the close's write-back";
         EXPECT_NEAR(Read(1, "SD"), start, 1e-6) << told;
+        // The linked task moved with it, or stayed with it: never one without the other.
+        if (GetParam().linked)
+            EXPECT_NEAR(Read(2, "SD"), start + (Day(8, 12) - Day(8, 9)), 1e-6) << told;
         if (HasFailure())
             return;
     }
@@ -112,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Gestures, GestureOverAFailingDisk,
                          ::testing::Values(GestureFault{"Drag", true, false},
                                            GestureFault{"DragJournalLost", true, true},
                                            GestureFault{"MoveRight", false, false},
-                                           GestureFault{"MoveRightJournalLost", false, true}),
+                                           GestureFault{"MoveRightJournalLost", false, true},
+                                           GestureFault{"DragWithALinkedTask", true, false, true},
+                                           GestureFault{"MoveRightWithALinkedTask", false, false, true}),
                          [](const ::testing::TestParamInfo<GestureFault>& info) { return info.param.name; });
 
 }  // namespace

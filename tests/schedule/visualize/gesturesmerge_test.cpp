@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "data/layouts/layouts.h"
 #include "data/updatecount.h"
@@ -226,6 +227,78 @@ TEST_F(NudgePutBackOverAFailingDisk, AFailedPutBackWaitsAndTheRefusedBurstIsNeve
         EXPECT_EQ(Times(other_->IChartsTable), "32q to 48q, 4.000000 h, ") << told;
         if (TResourceAllocation* bar = BarOf(1))
             EXPECT_NEAR(bar->StartAt(), Day(8, 8), 1e-6) << told;
+        resourcesBusy = false;
+        if (HasFailure())
+            return;
+    }
+}
+
+// A task linked after the nudged one moves with the burst. With the bars
+// let go before the timer (the page turned), a refused burst puts both
+// tasks back in one write: a write failing at any point leaves both where
+// the burst laid them, "Nothing of the change was written" true of both;
+// the timer's next try puts both back, and neither reaches the shared table.
+TEST_F(NudgePutBackOverAFailingDisk, ALinkedTaskIsPutBackWithTheNudgedOneInOneWrite)
+{
+    Start();
+    AddTask({.Id = 2, .Desc = "Fascia", .Start = Day(8, 13), .End = Day(8, 14), .Hours = 1, .Crew = 2});
+    for (const auto& [key, place, group, offset] : {std::tuple{2.0, 2.0, 1.0, 1.0 / 24}, {1.0, 1.0, 1.0, 0.0}}) {
+        ASSERT_TRUE(c5.locate("CHARTSID", db::Value(key)));
+        c5.edit();
+        c5.fieldByName("DGN").setAsFloat(place);
+        c5.fieldByName("DG").setAsFloat(group);
+        c5.fieldByName("OFFSET").setAsFloat(offset);
+        c5.post();
+    }
+    ASSERT_TRUE(sync_->PushChartUpdates());
+    controls.ChartSortBy = kSortByDependentGroup;
+    // Both tasks' periods in quarter hours after 0:00 on the 8th.
+    const auto periods = [](db::Table& t) {
+        t.refresh();
+        std::string text;
+        for (const double key : {1.0, 2.0}) {
+            if (!t.locate("CHARTSID", db::Value(key)))
+                return std::string("<missing>");
+            for (const char* name : {"SD", "ED"})
+                text += std::to_string(std::lround((t.fieldByName(name).asFloat() - Day(8, 0)) * 96)) + " ";
+        }
+        return text;
+    };
+    const std::string before = "32 48 52 56 ", nudged = "33 49 53 57 ";
+    int total = 0;
+    for (int at = 0; at == 0 || at <= total; ++at) {
+        SCOPED_TRACE("write " + std::to_string(at) + " of " + std::to_string(total) + " failing");
+        builder.BuildChart(true);
+        ASSERT_EQ(periods(c5), before);
+        chart.SelectedBar = BarOf(1);
+        adjuster.MoveTaskRightClick();
+        ASSERT_EQ(periods(c5), nudged);
+        builder.SaveAndClearAllocations(true);
+        resourcesBusy = true;
+
+        fault.Arm(fs, at, false, [](const std::string& name) { return name == "charts.dbf"; });
+        std::string told;
+        try {
+            adjuster.MicroAdjustTimer();
+        } catch (const db::DbError& e) {
+            told = e.what();
+        }
+        fs.failOp = nullptr;
+        if (at == 0) {
+            ASSERT_EQ(told, "");
+            total = fault.writes;
+            ASSERT_GT(total, 0);
+        } else {
+            ASSERT_TRUE(fault.failed);
+            EXPECT_NE(told.find(db::kNothingWritten), std::string::npos) << told;
+            EXPECT_EQ(periods(c5), nudged) << "half put back";
+            EXPECT_TRUE(state.NudgePending);
+            ASSERT_NO_THROW(adjuster.MicroAdjustTimer());
+        }
+        EXPECT_FALSE(state.NudgePending);
+        EXPECT_EQ(periods(c5), before) << told;
+        sync_->PushChartUpdates();
+        EXPECT_EQ(periods(other_->IChartsTable), before) << told;
         resourcesBusy = false;
         if (HasFailure())
             return;

@@ -265,6 +265,12 @@ bool VisualizeFeature::GestureUnderWay() const
     return page_->GestureUnderWay();
 }
 
+void VisualizeFeature::SendPendingNudge()
+{
+    if (page_ && context_.Session.State.NudgePending)
+        page_->MicroAdjustTimer();
+}
+
 void VisualizeFeature::SetJobStatusTexts(const data::JobStatusTexts& texts)
 {
     page_->SetJobStatusTexts(texts);

@@ -58,6 +58,7 @@ public:
     void SetResetDependenciesEnabled(bool enabled) override;
     void ReleasePicture() override;
     bool GestureUnderWay() const override;
+    void SendPendingNudge() override;
     // ChartSelection
     std::optional<std::int32_t> SelectedBarResource() override;
     int DisplayChoice() const override;
