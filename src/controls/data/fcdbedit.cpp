@@ -654,6 +654,11 @@ bool TDBEditControl::BeginTyping()
     return BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_) == EditBegun::Editing;
 }
 
+bool TDBEditControl::TakesTypedChar(QChar c) const
+{
+    return link_.Field()->IsValidChar(c);
+}
+
 bool TDBEditControl::KeyPress(QKeyEvent* event)
 {
     if (IsEscape(event) && refusedRun_) {
@@ -668,7 +673,7 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
         return false;
     }
     const QChar c = Typed(event);
-    if (!c.isNull() && link_.Field() && !link_.Field()->IsValidChar(c)) {
+    if (!c.isNull() && link_.Field() && !TakesTypedChar(c)) {
         EntryBeep();
         event->accept();
         return false;

@@ -160,6 +160,10 @@ protected:
     // takes (TField::IsValidChar), blanks around a number dropped; false,
     // with the words why, for a text a key of which would be refused.
     bool PastedFits(QString& text, QString& why) const;
+    // Whether a typed character may go in: the field's rule
+    // (TField::IsValidChar). An edit that reads its text otherwise than the
+    // field does (a date kept in a number field) has rules of its own.
+    virtual bool TakesTypedChar(QChar c) const;
 
 private:
     // Whether a text from elsewhere may begin the edit: false, said or not,
