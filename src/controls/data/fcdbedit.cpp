@@ -944,6 +944,35 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
     return true;
 }
 
+namespace {
+
+// A drag that began in the control itself (its own text moved).
+bool DraggedFromWithin(const QWidget* control, const QDropEvent* event)
+{
+    const auto* source = qobject_cast<const QWidget*>(event->source());
+    return source && (source == control || control->isAncestorOf(source));
+}
+
+}  // namespace
+
+bool TDBTextBinding::DragOver(bool readOnly, QDragMoveEvent* event) const
+{
+    if (!readOnly || !Link.CanModify() || DraggedFromWithin(control_, event) || !event->mimeData()->hasText())
+        return false;
+    event->acceptProposedAction();
+    return true;
+}
+
+bool TDBTextBinding::Drop(bool readOnly, QDropEvent* event)
+{
+    if (!readOnly || !Link.CanModify() || DraggedFromWithin(control_, event) || !event->mimeData()->hasText())
+        return false;
+    if (BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_) == EditBegun::Editing)
+        return false;
+    event->ignore();
+    return true;
+}
+
 bool TDBTextBinding::FocusOut()
 {
     if (refusing > 0)
