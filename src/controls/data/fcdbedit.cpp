@@ -654,6 +654,11 @@ bool TDBEditControl::BeginTyping()
     return BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_) == EditBegun::Editing;
 }
 
+bool TDBEditControl::TakesTypedChar(QChar c) const
+{
+    return link_.Field()->IsValidChar(c);
+}
+
 bool TDBEditControl::KeyPress(QKeyEvent* event)
 {
     if (IsEscape(event) && refusedRun_) {
@@ -668,7 +673,7 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
         return false;
     }
     const QChar c = Typed(event);
-    if (!c.isNull() && link_.Field() && !link_.Field()->IsValidChar(c)) {
+    if (!c.isNull() && link_.Field() && !TakesTypedChar(c)) {
         EntryBeep();
         event->accept();
         return false;
@@ -936,6 +941,35 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
             return false;
         }
     }
+    return true;
+}
+
+namespace {
+
+// A drag that began in the control itself (its own text moved).
+bool DraggedFromWithin(const QWidget* control, const QDropEvent* event)
+{
+    const auto* source = qobject_cast<const QWidget*>(event->source());
+    return source && (source == control || control->isAncestorOf(source));
+}
+
+}  // namespace
+
+bool TDBTextBinding::DragOver(bool readOnly, QDragMoveEvent* event) const
+{
+    if (!readOnly || !Link.CanModify() || DraggedFromWithin(control_, event) || !event->mimeData()->hasText())
+        return false;
+    event->acceptProposedAction();
+    return true;
+}
+
+bool TDBTextBinding::Drop(bool readOnly, QDropEvent* event)
+{
+    if (!readOnly || !Link.CanModify() || DraggedFromWithin(control_, event) || !event->mimeData()->hasText())
+        return false;
+    if (BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_) == EditBegun::Editing)
+        return false;
+    event->ignore();
     return true;
 }
 

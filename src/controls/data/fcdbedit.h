@@ -160,6 +160,10 @@ protected:
     // takes (TField::IsValidChar), blanks around a number dropped; false,
     // with the words why, for a text a key of which would be refused.
     bool PastedFits(QString& text, QString& why) const;
+    // Whether a typed character may go in: the field's rule
+    // (TField::IsValidChar). An edit that reads its text otherwise than the
+    // field does (a date kept in a number field) has rules of its own.
+    virtual bool TakesTypedChar(QChar c) const;
 
 private:
     // Whether a text from elsewhere may begin the edit: false, said or not,
@@ -268,6 +272,12 @@ public:
     bool KeyPress(QKeyEvent* event);
     bool FocusOut();
     void Changed();
+    // A text from elsewhere dropped on a record not being edited (the
+    // control read-only): taken over while dragged, and the drop begins the
+    // edit as a typed key does, or is refused and said. True when the event
+    // is taken here; false for the control's own handling.
+    bool DragOver(bool readOnly, QDragMoveEvent* event) const;
+    bool Drop(bool readOnly, QDropEvent* event);
 
     // A long text is shown in part: laying out megabytes of text would hold
     // the window up for seconds and take a hundred times the text's size.
@@ -364,6 +374,21 @@ protected:
     {
         Edit::focusOutEvent(event);
         FocusOut(event);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (!binding_.DragOver(this->isReadOnly(), event))
+            Edit::dragEnterEvent(event);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (!binding_.DragOver(this->isReadOnly(), event))
+            Edit::dragMoveEvent(event);
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (!binding_.Drop(this->isReadOnly(), event))
+            Edit::dropEvent(event);
     }
 };
 

@@ -73,6 +73,8 @@ protected:
     // A pasted date is read as a date whatever field holds it: an instant
     // kept in a number field is no reason to refuse its "/".
     bool TakesPasted(QString& text, QString& why) override { return TFcCustomEdit::TakesPasted(text, why); }
+    // So is a typed one: the date's own keys decide ("/" into a number field).
+    bool TakesTypedChar(QChar) const override { return true; }
 
 private:
     bool MayDrop() const;

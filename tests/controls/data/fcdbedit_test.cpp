@@ -15,7 +15,10 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QTextDocument>
 
 #include <fstream>
 #include <functional>
@@ -657,6 +660,63 @@ TEST_F(DBEdits, AreReadOnlyOnTheBusOnlyWhereTheFieldCannotChange)
     face->setText(QAccessible::Value, QStringLiteral("Bob"));
     EXPECT_EQ(name->text(), "Ann");
     EXPECT_EQ(data->State(), dsBrowse);
+}
+
+// A text dropped from another program on a memo or rich edit whose record
+// was not being edited fell on a read-only control and was lost without a
+// word. It begins the edit as a typed key does and goes in where it fell;
+// on a field that takes no typing it is refused and the record stays.
+TEST_F(DBEdits, ATextDroppedOnAMemoBeginsTheRecordsEdit)
+{
+    auto* memo = new TFcDBMemo(&host);
+    memo->setGeometry(120, 10, 150, 60);
+    memo->SetDataSource(&source);
+    memo->SetDataField("NOTES");
+    memo->show();
+    auto* rich = new TFcDBRichEdit(&host);
+    rich->setGeometry(120, 80, 150, 60);
+    rich->SetDataSource(&source);
+    rich->SetDataField("NAME");
+    rich->show();
+    // Dropped at the text's start, from another program.
+    const auto dropAtStart = [](QAbstractScrollArea* area, QRect start) {
+        QMimeData text;
+        text.setText(QStringLiteral("Dropped "));
+        const QPointF at(start.center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area->viewport(), &drop);
+    };
+    const struct {
+        const char* what;
+        QAbstractScrollArea* control;
+        const char* field;
+        bool readOnly;  // the binding takes no typing
+        const char* stored;  // nullptr: what the control shows is read, and the edit cancelled
+    } cases[] = {
+        {"memo", memo, "NOTES", false, "Dropped Notes of Ann\nsecond line"},
+        {"rich edit", rich, "NAME", false, nullptr},  // the field then keeps rich text
+        {"read-only memo", memo, "NOTES", true, "Dropped Notes of Ann\nsecond line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        memo->SetReadOnly(c.readOnly);
+        ASSERT_EQ(data->State(), dsBrowse);
+        if (c.control == memo)
+            dropAtStart(memo, memo->cursorRect(QTextCursor(memo->document())));
+        else
+            dropAtStart(rich, rich->cursorRect(QTextCursor(rich->document())));
+        EXPECT_EQ(data->State(), c.readOnly ? dsBrowse : dsEdit);
+        if (c.stored == nullptr) {
+            EXPECT_EQ(rich->toPlainText(), "Dropped Ann");
+            data->Cancel();
+            continue;
+        }
+        if (data->State() == dsEdit)
+            data->Post();
+        EXPECT_EQ(Stored(1, c.field), c.stored);
+    }
 }
 
 TEST_F(DBEdits, MemoAndRichEditReadTypeEscapeAndWriteTheirField)

@@ -285,25 +285,38 @@ TEST_F(DBEntry, DateEditWithNoDateClearsTheField)
 
 // A float field holds an instant with its time of day (1234.5 is noon), so
 // the date edit keeps the time when it writes a date, and clears the field
-// rather than writing day 0 at noon when the text names no date.
+// rather than writing day 0 at noon when the text names no date. A date
+// typed a key at a time goes in as a pasted one: the number field's rule
+// refused its "/" and the date was stored without them.
 TEST_F(DBEntry, DateEditKeepsTheTimeOfDayAndNeverWritesDayZero)
 {
     auto* instant = Bound<TFcDBDateTimeEdit>("PRICE");
     struct Case {
+        const char* locale;
         const char* pasted;
         bool null;
         double stored;
+        bool typed = false;  // a key at a time rather than pasted
     };
     const Case cases[] = {
-        {"3/4/2027", false, EncodeDate(2027, 3, 4) + 0.5},
-        {"2/31/2005", true, 0},
+        {"en_US", "3/4/2027", false, EncodeDate(2027, 3, 4) + 0.5},
+        {"en_US", "2/31/2005", true, 0},
+        {"en_US", "3/4/2027", false, EncodeDate(2027, 3, 4) + 0.5, true},
+        {"de_DE", "04.03.2027", false, EncodeDate(2027, 3, 4) + 0.5, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.pasted);
+        SCOPED_TRACE(std::string(c.locale) + (c.typed ? " typed " : " pasted ") + c.pasted);
+        tw::locale::PinLocale(c.locale);
         FocusOn(instant);
-        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
         instant->selectAll();
-        QTest::keyClick(instant, Qt::Key_V, Qt::ControlModifier);
+        if (c.typed) {
+            for (const char* key = c.pasted; *key; ++key)
+                QTest::keyClick(instant, *key);
+            EXPECT_EQ(instant->text().toStdString(), c.pasted);
+        } else {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            QTest::keyClick(instant, Qt::Key_V, Qt::ControlModifier);
+        }
         Leave();
         data->Post();
         EXPECT_EQ(StoredField(1, "PRICE").null, c.null);
@@ -313,6 +326,7 @@ TEST_F(DBEntry, DateEditKeepsTheTimeOfDayAndNeverWritesDayZero)
         data->FieldByName(QStringLiteral("PRICE")).SetAsFloat(1234.5);
         data->Post();
     }
+    tw::locale::PinLocale("en_US");
 }
 
 TEST_F(DBEntry, DateEditStepsOnlyWhileTheDataSetCanEdit)
