@@ -1,6 +1,6 @@
 #include "app/messagebox.h"
 
-#include "controls/data/fcdbedit.h"
+#include "controls/base/fcboxkeys.h"
 #include "widgets/windowshowing.h"
 
 #include <QApplication>
@@ -21,18 +21,16 @@ bool StaysOnTop(const QWidget* window)
     return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-// Keys typed on while a box was open were meant for the fields the user
-// thought they had reached, not seeing the box: a refusal's box answered
-// with a blank or Return left the rest of an address to go into the refused
-// field and, after a Tab among them, into the fields after it. Whatever keys
-// wait to be delivered once the box has closed are dropped. A key held from
-// before the box opened neither answers it nor repeats on after it.
+// Keys typed on into a box were meant for the fields the user thought they
+// had reached, not seeing the box: a blank or Return answered it unread, and
+// the rest of an address went into the refused field and the fields after
+// it. AskInBox has the box refuse them, and drop those typed while it was
+// open once it closes; a key held from before neither answers it nor repeats
+// on after it.
 void ShowRealMessageBox(const MessageBoxRequest& r)
 {
     std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
-    box->exec();
-    box.reset();
-    controls::DropKeysTypedMeanwhile();
+    controls::AskInBox(*box);
 }
 
 bool ChooseInRealBox(const ChoiceRequest& r)
@@ -46,11 +44,8 @@ bool ChooseInRealBox(const ChoiceRequest& r)
     second->setObjectName(QStringLiteral("SecondChoice"));
     box->setDefaultButton(first);
     box->setEscapeButton(second);
-    box->exec();
-    const bool chosen = box->clickedButton() == first;
-    box.reset();
-    controls::DropKeysTypedMeanwhile();
-    return chosen;
+    controls::AskInBox(*box);
+    return box->clickedButton() == first;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "query/querypage.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -154,8 +155,9 @@ void ShowChecked(controls::TFcCheckBox* box, bool checked)
 
 bool AskYesNo(QWidget* parent, const std::string& text, const std::string& caption)
 {
-    return QMessageBox::question(parent, QString::fromStdString(caption), QString::fromStdString(text),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return controls::ShowBox(parent, QMessageBox::Question, QString::fromStdString(caption),
+                             QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No)
         == QMessageBox::Yes;
 }
 

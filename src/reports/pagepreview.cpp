@@ -1,5 +1,6 @@
 #include "reports/pagepreview.h"
 
+#include "controls/base/fcboxkeys.h"
 #include <algorithm>
 
 #include <QAction>
@@ -246,7 +247,7 @@ void TPagePreview::Print()
         if (ShowFailure)
             ShowFailure(text);
         else
-            QMessageBox::critical(this, QStringLiteral("Tarnwick"), text);
+            controls::ShowBox(this, QMessageBox::Critical, QStringLiteral("Tarnwick"), text);
         return;
     }
     printed_ = PrintedText(*printer_);

@@ -1,5 +1,6 @@
 #include "reports/printpreview.h"
 
+#include "controls/base/fcboxkeys.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -179,7 +180,7 @@ void TPrintPreview::Refuse(const QString& text)
     if (host_)
         host_->ShowError(text);
     else
-        QMessageBox::critical(this, QStringLiteral("Tarnwick"), text);
+        controls::ShowBox(this, QMessageBox::Critical, QStringLiteral("Tarnwick"), text);
 }
 
 void TPrintPreview::Open(int helpLevel, double spanDays, double gridInterval, double gridCount,

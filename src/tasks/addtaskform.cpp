@@ -1,5 +1,6 @@
 #include "tasks/addtaskform.h"
 
+#include "controls/base/fcboxkeys.h"
 #include <QPlainTextEdit>
 
 #include "controls/foundation/fcplacement.h"
@@ -184,7 +185,7 @@ bool TAddTask::KeepOwnChanges(const std::string& text)
     // Escape keeps the other workstation's: what only this one changed is saved all the same.
     box.addButton(tr("Keep theirs"), QMessageBox::NoRole)->setObjectName(QStringLiteral("KeepTheirs"));
     box.setDefaultButton(mine);
-    box.exec();
+    controls::AskInBox(box);
     return box.clickedButton() == mine;
 }
 
@@ -369,7 +370,7 @@ TAddTask::TypedAnswer TAddTask::AskAboutTyped()
     box.setEscapeButton(CloseMayBeRefused ? QMessageBox::Cancel : QMessageBox::Discard);
     showNormal();
     raise();
-    switch (box.exec()) {
+    switch (controls::AskInBox(box)) {
     case QMessageBox::Save: return TypedAnswer::Save;
     case QMessageBox::Discard: return TypedAnswer::Discard;
     default: return CloseMayBeRefused ? TypedAnswer::Stay : TypedAnswer::Discard;

@@ -3,6 +3,7 @@
 // still there when the box is closed.
 #include "app/messagebox.h"
 #include "app/features/allfeatures.h"
+#include "controls/base/fcboxkeys.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/spin/fcspin.h"
@@ -11,11 +12,13 @@
 #include "pressbutton.h"
 #include "querypagefixture.h"
 #include "samplewindow.h"
+#include "support/typedonbox.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -302,6 +305,7 @@ TEST(HeldKeys, AKeyHeldFromBeforeABoxNeitherAnswersItNorLandsAfterIt)
             ASSERT_EQ(nudges, 1);
 
             bool repeatsAnswered = true;
+            bool answeredByKey = false;
             bool boxUp = false;
             QTimer::singleShot(0, [&] {
                 QWidget* box = nullptr;
@@ -316,8 +320,13 @@ TEST(HeldKeys, AKeyHeldFromBeforeABoxNeitherAnswersItNorLandsAfterIt)
                     for (int i = 0; i < 3; ++i)
                         RepeatHeldKey(held.Key, held.Text);
                     repeatsAnswered = !box->isVisible();
-                    if (box->isVisible())
+                    // Read, the box takes a key pressed afresh as its answer.
+                    const QPointer<QWidget> shown(box);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !controls::BoxRefusesKeysNow(shown); }, 5000))
+                        << "waited for the box to take a key";
+                    if (shown && shown->isVisible())
                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    answeredByKey = !shown || !shown->isVisible();
                 }
                 // Never left open to block the rest of the tests.
                 for (QWidget* window : QApplication::topLevelWidgets())
@@ -333,6 +342,7 @@ TEST(HeldKeys, AKeyHeldFromBeforeABoxNeitherAnswersItNorLandsAfterIt)
                                MessageModality::Window);
             ASSERT_TRUE(boxUp) << "waited for the box to come up with the focus";
             EXPECT_FALSE(repeatsAnswered) << "the held key's repeats closed the box";
+            EXPECT_TRUE(answeredByKey) << "a key pressed afresh in the box did not answer it";
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a key pressed in the box closed it";
 
             QApplication::setActiveWindow(&page);
@@ -345,6 +355,63 @@ TEST(HeldKeys, AKeyHeldFromBeforeABoxNeitherAnswersItNorLandsAfterIt)
             QTest::keyRelease(nudge, Qt::Key_Space);
             EXPECT_EQ(nudges, afterBox + 1) << "a key pressed afresh after the box";
         }
+    }
+    SetChoiceHandler(asking);
+    SetMessageBoxHandler(recording);
+}
+
+// The program's own boxes come up while the user types in a field: a failed
+// write's box and the question of another desk's change. The letters, the
+// blank and Return typed on straight through the box's coming answer
+// nothing; a key after its guard does; the keys are back in the field, where
+// the next letter lands.
+TEST(TypedOn, KeysTypedOnIntoTheProgramsBoxesAnswerNothing)
+{
+    testing::TestApplication();
+    InstallMessageBoxes();
+    const MessageBoxHandler recording = SetMessageBoxHandler({});
+    const ChoiceHandler asking = SetChoiceHandler({});
+    const struct {
+        const char* name;
+        Qt::Key answer;
+        bool firstChosen;  // what the answer chooses in the question
+        std::function<bool(QWidget*)> show;
+    } cases[] = {
+        {"a failed write's box", Qt::Key_Return, true,
+         [](QWidget* page) {
+             ShowMessageBox(page, "Nothing of the change was written.", "Error", MessageIcon::Stop,
+                            MessageModality::Window);
+             return true;
+         }},
+        {"a question answered Yes", Qt::Key_Return, true,
+         [](QWidget* page) { return AskChoice(page, "Keep your change?", "Tarnwick", "Keep mine", "Keep theirs"); }},
+        {"a question answered No", Qt::Key_Escape, false,
+         [](QWidget* page) { return AskChoice(page, "Keep your change?", "Tarnwick", "Keep mine", "Keep theirs"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        auto* field = new QLineEdit(&page);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page)) << "the page made active";
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000))
+            << "waited for the field to have the keys";
+        QTest::keyClick(field, Qt::Key_A);
+        QTest::keyClick(field, Qt::Key_B);
+        bool chosen = !c.firstChosen;
+        QTimer::singleShot(0, &page, [&] { chosen = c.show(&page); });
+        tw::testing::TypedOnIntoBox typed(c.name, {Qt::Key_C, Qt::Key_Space, Qt::Key_Return, Qt::Key_Y}, c.answer);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return typed.BoxCameUp && !QApplication::activeModalWidget(); }, 20000))
+            << "waited for the box to come and go";
+        EXPECT_FALSE(typed.ClosedByTypedOn) << "a key typed on answered the box";
+        EXPECT_TRUE(typed.Answered) << "a key after the guard did not answer the box";
+        EXPECT_EQ(chosen, c.firstChosen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000))
+            << "the keys did not go back to the field";
+        QTest::keyClick(field, Qt::Key_D);
+        EXPECT_EQ(field->text(), QStringLiteral("abd"));
     }
     SetChoiceHandler(asking);
     SetMessageBoxHandler(recording);

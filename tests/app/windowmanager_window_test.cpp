@@ -9,6 +9,7 @@
 #include "app/mainscreen.h"
 #include "app/databaseselection.h"
 #include "chart/resourceallocationchart.h"
+#include "controls/base/fcboxkeys.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/edits/fconeline.h"
@@ -44,6 +45,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
+#include <QProcess>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -56,10 +58,12 @@
 #include "widgets/windowshowing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tw::app {
@@ -112,6 +116,9 @@ private:
             QPointer<QWidget> target(modal);
             if (step.act)
                 QTimer::singleShot(0, &poll_, [act = step.act, target] {
+                    // A box that came up under the typing is read before it
+                    // is answered: keys at once would be typed on, refused.
+                    QTest::qWaitFor([&] { return !target || !controls::BoxRefusesKeysNow(target); }, 5000);
                     if (target)
                         act(target);
                 });
@@ -614,6 +621,113 @@ TEST_F(WindowManagerTest, InsertTimeAndAMessageMeanwhileStandAboveTheirOpeners)
     controls::TFcBitBtn* button = window.Features().Visualize->Page()->InsertSpace();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_EQ(steps.Done(), 3);
+}
+
+// The keys as the X server sends them, typed one at a time by xdotool (as
+// fast as a typist) to the window that has them; false when it failed.
+bool TypeOnX(QProcess& typing, const QStringList& keys)
+{
+    typing.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                        QStringLiteral("60")} + keys);
+    return typing.waitForStarted(5000);
+}
+
+// A failed write's box comes up while the user types in a field, the
+// program busy a moment before it shows: the keys typed through its coming,
+// real X key events stamped by the server (a blank and Return among them,
+// some typed while the program was busy and delivered after the box
+// appeared), answer nothing; Return typed once the box takes keys answers
+// it, the window manager gives the main window back, and the next letter
+// lands in the field.
+TEST_F(WindowManagerTest, XKeysTypedThroughABoxComingAnswerNothingAndTheNextLandsInTheField)
+{
+    ShowMain(TMainScreen::MyCompanyPage);
+    ShowRealBoxes();
+    auto* field = window.findChild<QLineEdit*>(QStringLiteral("CompanyName"));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 10000))
+        << "waited for the company's name to have the keys";
+    QTest::keyClick(field, Qt::Key_End);
+    const QString before = field->text();
+    // The keys the X server delivers to a control of the program, seen
+    // before the program sees them.
+    struct Delivered : QObject {
+        bool shift = false;  // the mark typed after the rest
+        std::function<void()> onB;  // the b brings the box
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (!watched->isWidgetType() || !event->spontaneous())
+                return false;
+            const int key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+                ? static_cast<QKeyEvent*>(event)->key()
+                : 0;
+            if (event->type() == QEvent::KeyPress && key == Qt::Key_Shift)
+                shift = true;
+            if (event->type() == QEvent::KeyRelease && onB && key == Qt::Key_B)
+                QTimer::singleShot(0, std::exchange(onB, nullptr));
+            return false;
+        }
+    } delivered;
+    const QStringList keys{"a", "b", "c", "space", "Return", "x", "space", "Return", "y", "Return"};
+    QProcess typing;
+    QPointer<QMessageBox> box;
+    bool boxCame = false;
+    bool closedByTypedOn = false;
+    bool answered = false;
+    // Read, then answered, from the box's own loop.
+    const auto answer = [&] {
+        box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        boxCame = box != nullptr;
+        ASSERT_NE(box, nullptr) << "the failed write's box did not come up";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return typing.state() == QProcess::NotRunning; }, 10000))
+            << "waited for xdotool to type";
+        // Shift, which answers nothing, typed once the box has the keys: when
+        // it comes, every key typed before it has come too.
+        if (box && box->isVisible()) {
+            EXPECT_TRUE(x.WaitFor([&] { return !box || x.Active() == X11Stacking::Id(box); }))
+                << "waited for the box to be active\n"
+                << x.Describe();
+            QProcess mark;
+            ASSERT_TRUE(TypeOnX(mark, {"shift"})) << "xdotool did not start";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.shift; }, 10000)) << "waited for the Shift typed";
+            mark.waitForFinished(5000);
+        }
+        closedByTypedOn = !box || !box->isVisible();
+        if (closedByTypedOn)
+            return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !controls::BoxRefusesKeysNow(box); }, 5000))
+            << "waited for the box to take a key";
+        QProcess answering;
+        ASSERT_TRUE(TypeOnX(answering, {"Return"})) << "xdotool did not start";
+        answered = QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 10000);
+        answering.waitForFinished(5000);
+    };
+    delivered.onB = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QTimer::singleShot(0, answer);
+        window.Session().Interface().ShowMessage("Nothing of the change was written.", "Tarnwick",
+                                                 data::MessageIcon::Stop);
+    };
+    qApp->installEventFilter(&delivered);
+    ASSERT_TRUE(TypeOnX(typing, keys)) << "xdotool did not start";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxCame && !QApplication::activeModalWidget(); }, 30000))
+        << "waited for the box to come and go; the field holds " << field->text().toStdString()
+        << (delivered.onB ? ", the b never came" : "");
+    qApp->removeEventFilter(&delivered);
+    typing.waitForFinished(5000);
+    EXPECT_FALSE(closedByTypedOn) << "a key typed on answered the box";
+    EXPECT_TRUE(answered) << "Return after the guard did not answer the box";
+    EXPECT_TRUE(x.WaitFor([&] { return x.Active() == X11Stacking::Id(&window); }))
+        << "waited for the main window to be active again\n"
+        << x.Describe();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 10000))
+        << "the keys did not go back to the field";
+    QProcess next;
+    ASSERT_TRUE(TypeOnX(next, {"d"})) << "xdotool did not start";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == before + QStringLiteral("abd"); }, 10000))
+        << "the field holds " << field->text().toStdString();
+    next.waitForFinished(5000);
 }
 
 // A task typed into the editor, the main window clicked and closed as Alt+F4

@@ -18,9 +18,9 @@ for built in "${TESTS[@]}"; do
     exit 1
   fi
 done
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox xdotool; do
   if ! command -v "$tool" > /dev/null; then
-    echo "windowmanager: $tool is missing: scripts/test installs xvfb and openbox" >&2
+    echo "windowmanager: $tool is missing: scripts/test installs xvfb, openbox and xdotool" >&2
     exit 1
   fi
 done

@@ -6,13 +6,17 @@
 // or not it has been made the active window yet: on a busy machine that
 // activation comes late or never, and a modal window that waits for it runs
 // for ever. Keys go to the modal window's own focused control (KeyTarget),
-// not to wherever the application's focus is.
+// not to wherever the application's focus is. A box that came up under the
+// test's typing is answered once it takes a key (controls::BoxRefusesKeysNow),
+// as a user answers it after reading it.
 //
 // Every window has a deadline: one still open when it passes is closed, with
 // a failure naming it and what the test waited for, so that the test ends.
 //
 //   tw::testing::ModalAnswers answers("the print dialog", [&](QWidget* modal) { ... });
 //   button->click();  // runs the modal windows; each answer runs from the event loop
+
+#include "controls/base/fcboxkeys.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -76,6 +80,8 @@ private:
             CloseModalWindows();
             return;
         }
+        if (controls::BoxRefusesKeysNow(modal))
+            return;
         // The answer runs once this call has returned: a key that opens the
         // next modal window then runs it from the event loop, where the
         // polling goes on.

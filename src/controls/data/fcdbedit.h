@@ -21,6 +21,7 @@
 // follows the write, so a handler that posts the record finds it done; a
 // focus that goes to another window or a menu neither writes nor signals it.
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/data/fcdataset.h"
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcmemo.h"
@@ -48,21 +49,6 @@ QString DataErrorText(const std::exception& error, const QWidget* form = nullptr
 // takes back meanwhile is no user leaving a control, and nothing is to be
 // posted for it.
 bool RefusalBeingReported();
-// Keys typed while a refusal was being said were meant for the fields the
-// user thought they had reached: every key waiting to be delivered is
-// dropped, and so are the repeats of a key still held (DropRepeatsOfHeldKeys).
-// Called once the refusal has been said.
-void DropKeysTypedMeanwhile();
-// A key held down from before a box opened or a refusal was said repeats on
-// into the box and the window after it: its repeats are dropped until a key
-// is pressed afresh. Called where the keys change hands without a
-// modal window (a refusal said on the status bar).
-void DropRepeatsOfHeldKeys();
-// The same, every time a window that takes the keys (a box, a question, a
-// dialog, the task editor, whoever opens it) opens or closes; installed
-// once at the start.
-void DropHeldRepeatsAsWindowsOpen();
-
 // A text its field refused stays in the control for the user to mend, and
 // the control says it is not saved until the text is written or the field's
 // value is shown again (Escape, Cancel, a move): a red band inside its frame,

@@ -1,5 +1,6 @@
 #include "controls/data/fcdbnav.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/data/fcdataaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/foundation/fccanvas.h"
@@ -226,7 +227,8 @@ TFcDBNavigator::TFcDBNavigator(QWidget* parent)
                 if (OnActionError)
                     OnActionError(e);
                 else
-                    QMessageBox::warning(window(), window()->windowTitle(), DataErrorText(e, window()));
+                    ShowBox(window(), QMessageBox::Warning, window()->windowTitle(),
+                            DataErrorText(e, window()));
                 return;
             }
             if (i == nbInsert)
@@ -406,8 +408,9 @@ void TFcDBNavigator::BtnClick(TNavigateBtn button)
             bool go = true;
             if (confirmDelete_)
                 go = AskConfirmation ? AskConfirmation(question)
-                                     : QMessageBox::question(window(), window()->windowTitle(), question)
-                                           == QMessageBox::Yes;
+                                     : ShowBox(window(), QMessageBox::Question, window()->windowTitle(),
+                                               question, QMessageBox::Yes | QMessageBox::No)
+                        == QMessageBox::Yes;
             if (go)
                 ds.Delete();
             break;

@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcdirtree.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcfilepickers.h"
@@ -88,11 +89,12 @@ TFcDirectoryTree::TFcDirectoryTree(QWidget* parent) : TFcCustomTreeView(parent)
     SetImages(&images_);
     DriveSource = [] { return CurrentDriveTable(); };
     ShowError = [this](const QString& text) {
-        QMessageBox::warning(this, QApplication::applicationName(), text);
+        ShowBox(this, QMessageBox::Warning, QApplication::applicationName(), text);
     };
     Confirm = [this](const QString& question) {
-        return QMessageBox::question(this, QApplication::applicationName(), question,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return ShowBox(this, QMessageBox::Question, QApplication::applicationName(), question,
+                       QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
     };
     setEditTriggers(EditKeyPressed);
     SetReadOnly(true);

@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcfilelistbox.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/shellctrls/fcdirlistbox.h"
 #include "controls/shellctrls/fcdirtree.h"
 #include "controls/shell/fcsystemimagelist.h"
@@ -104,7 +105,7 @@ TFcFileListBox::TFcFileListBox(QWidget* parent) : TFcOpeningListBox(parent)
     setAccessibleName(QStringLiteral("Files"));
     OpenDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     ShowMessage = [this](const QString& text) {
-        QMessageBox::information(this, QApplication::applicationName(), text);
+        ShowBox(this, QMessageBox::Information, QApplication::applicationName(), text);
     };
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
         if (!reading_)

@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcshellcombo.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/shell/fcshellutils.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
@@ -30,7 +31,7 @@ TFcCustomShellCombo::TFcCustomShellCombo(QWidget* parent) : TFcCustomImageComboB
     setMaxVisibleItems(8);
     selectedFolder_.OnChange = [this](TFcShellLocator*) { SelectedFolderChanged(); };
     ShowError = [this](const QString& text) {
-        QMessageBox::warning(this, QApplication::applicationName(), text);
+        ShowBox(this, QMessageBox::Warning, QApplication::applicationName(), text);
     };
 }
 

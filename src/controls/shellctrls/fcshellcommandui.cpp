@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcshellcommandui.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/shell/fcidlist.h"
 #include "controls/shell/fcrenamerule.h"
 #include "controls/shell/fcshellconsts.h"
@@ -141,13 +142,14 @@ void CompleteHooks(ShellCommandHooks& hooks, QWidget* owner)
         };
     if (!hooks.Confirm)
         hooks.Confirm = [owner](const QString& q) {
-            return QMessageBox::question(owner, QApplication::applicationName(), q,
-                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+            return ShowBox(owner, QMessageBox::Question, QApplication::applicationName(), q,
+                           QMessageBox::Yes | QMessageBox::No)
+                == QMessageBox::Yes;
         };
     if (!hooks.AskReplace)
         hooks.AskReplace = [owner](const QString& q) {
-            switch (QMessageBox::question(owner, QApplication::applicationName(), q,
-                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+            switch (ShowBox(owner, QMessageBox::Question, QApplication::applicationName(), q,
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
             case QMessageBox::Yes: return ConfirmAnswer::Yes;
             case QMessageBox::No: return ConfirmAnswer::No;
             default: return ConfirmAnswer::Cancel;
@@ -155,7 +157,7 @@ void CompleteHooks(ShellCommandHooks& hooks, QWidget* owner)
         };
     if (!hooks.ShowError)
         hooks.ShowError = [owner](const QString& text) {
-            QMessageBox::warning(owner, QApplication::applicationName(), text);
+            ShowBox(owner, QMessageBox::Warning, QApplication::applicationName(), text);
         };
     if (!hooks.ShowProperties)
         hooks.ShowProperties = [owner](const QString& path) { ShowPropertiesDialog(path, owner); };

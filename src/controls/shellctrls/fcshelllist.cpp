@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcshelllist.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/shellctrls/fcshellcombo.h"
 
 #include "controls/foundation/fcwaitcursor.h"
@@ -107,7 +108,9 @@ TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(pare
             OnChange(this);
     });
     OpenDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    ShowError = [this](const QString& text) { QMessageBox::warning(this, QApplication::applicationName(), text); };
+    ShowError = [this](const QString& text) {
+        ShowBox(this, QMessageBox::Warning, QApplication::applicationName(), text);
+    };
     deviceSubscription_ = FcDeviceChangeHandler().Add([this](TFcDeviceChangeHandler*, DeviceChangeMessage& m) {
         if (m.event != DeviceChangeMessage::DeviceArrival && m.event != DeviceChangeMessage::DeviceRemoveComplete)
             return;

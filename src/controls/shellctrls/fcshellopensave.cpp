@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcshellopensave.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/combos/fccombobox.h"
 #include "controls/edits/fcedit.h"
 #include "controls/foundation/fcimagelist.h"
@@ -808,7 +809,7 @@ void TFcShellOpenSaveForm::Warn(const QString& text)
         WarnBox(text);
         return;
     }
-    QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok);
+    ShowBox(this, QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok);
 }
 
 bool TFcShellOpenSaveForm::Ask(const QString& text, bool confirmation)
@@ -817,7 +818,7 @@ bool TFcShellOpenSaveForm::Ask(const QString& text, bool confirmation)
         return AskBox(text, confirmation);
     QMessageBox box(confirmation ? QMessageBox::Question : QMessageBox::Warning, windowTitle(), text,
                     QMessageBox::Yes | QMessageBox::No, this);
-    return box.exec() == QMessageBox::Yes;
+    return AskInBox(box) == QMessageBox::Yes;
 }
 
 void TFcShellOpenSaveForm::ChangeCurrentDirectory(const QString& path)

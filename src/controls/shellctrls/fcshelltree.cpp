@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcshelltree.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcshellcommands.h"
 
@@ -98,7 +99,9 @@ TFcCustomShellTree::TFcCustomShellTree(QWidget* parent) : TFcCustomTreeView(pare
             SyncWatches();
     });
     Beep = [] { QApplication::beep(); };
-    ShowError = [this](const QString& text) { QMessageBox::warning(this, QApplication::applicationName(), text); };
+    ShowError = [this](const QString& text) {
+        ShowBox(this, QMessageBox::Warning, QApplication::applicationName(), text);
+    };
     deviceSubscription_ = FcDeviceChangeHandler().Add([this](TFcDeviceChangeHandler*, DeviceChangeMessage& m) {
         if (m.event == DeviceChangeMessage::DeviceArrival || m.event == DeviceChangeMessage::DeviceRemoveComplete)
             DeviceChanged();

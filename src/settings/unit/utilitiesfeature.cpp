@@ -1,5 +1,6 @@
 #include "settings/unit/utilitiesfeature.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "session/appservices.h"
 #include "session/heaprelease.h"
 #include "settings/exitbackupwindow.h"
@@ -129,9 +130,9 @@ UtilitiesFeature::~UtilitiesFeature()
 
 bool UtilitiesFeature::Question(const std::string& text, const std::string& caption)
 {
-    return QMessageBox::question(&context_.Window, QString::fromStdString(caption),
-                                 QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
+    return controls::ShowBox(&context_.Window, QMessageBox::Question, QString::fromStdString(caption),
+                             QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No)
         == QMessageBox::Yes;
 }
 

@@ -1,5 +1,6 @@
 #include "tasks/editchart/editchartform.h"
 
+#include "controls/base/fcboxkeys.h"
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/foundation/fcplacement.h"
@@ -131,7 +132,7 @@ void TEditChart::Run(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        controls::ShowBox(this, QMessageBox::Critical, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
     ShowState();
 }

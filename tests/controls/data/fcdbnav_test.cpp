@@ -7,6 +7,7 @@
 
 #include "controls/data/fcdbnav.h"
 #include "controls/foundation/fcimagelist.h"
+#include "support/typedonbox.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -203,6 +204,42 @@ TEST_F(Navigator, ActsOnTheDataSetAndAsksBeforeDeleting)
     nav->BtnClick(nbDelete);
     EXPECT_EQ(table.recordCount(), 1);
     EXPECT_EQ(asked.size(), 2u);
+}
+
+// Space on Delete brings "Delete record?" while the user types on: the keys
+// typed on into it (a blank, Return: its Yes) delete nothing; read, it is
+// answered by a key as ever, and the keys go back to Delete.
+TEST_F(Navigator, KeysTypedOnIntoTheDeleteQuestionAnswerNothing)
+{
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> typedOn;
+        Qt::Key answer;  // after a reader's pause
+        int records;
+    } cases[] = {
+        {"a blank and Return typed on, then No", {Qt::Key_Space, Qt::Key_Return}, Qt::Key_Escape, 3},
+        {"Return typed on, then Yes", {Qt::Key_Return}, Qt::Key_Return, 2},
+        {"letters and a blank typed on, then Yes", {Qt::Key_Y, Qt::Key_Space, Qt::Key_N}, Qt::Key_Return, 1},
+    };
+    // As the program does at its start.
+    DropHeldRepeatsAsWindowsOpen();
+    ShowHost();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* remove = nav->Button(nbDelete);
+        remove->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return remove->hasFocus(); }, 5000))
+            << "waited for Delete to have the keys";
+        tw::testing::TypedOnIntoBox typed("the delete question", c.typedOn, c.answer);
+        QTest::keyClick(remove, Qt::Key_Space);
+        ASSERT_TRUE(typed.BoxCameUp);
+        EXPECT_EQ(typed.BoxText, QStringLiteral("Delete record?"));
+        EXPECT_FALSE(typed.ClosedByTypedOn) << "a key typed on answered the box";
+        EXPECT_TRUE(typed.Answered) << "the key after a pause did not answer it";
+        EXPECT_EQ(table.recordCount(), c.records);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == remove; }, 5000))
+            << "the keys did not go back to Delete";
+    }
 }
 
 TEST_F(Navigator, ShowsTheVisibleButtonsEachWithTheHintAtItsPosition)
