@@ -24,14 +24,19 @@ orca_speech() {
 # shown whole once both have ended. Orca will not start beside another Orca
 # of the same user, so a shard's runs in a process namespace of its own:
 # where none can be made, or when parts or locales are chosen by hand, the
-# check runs as one.
+# check runs as one. So it does on fewer than four cores, where two Orcas
+# beside ctest would only take turns on the processor and wait past their
+# deadlines.
 if [ -n "${TARNWICK_ORCA_ONLY:-}${TARNWICK_ORCA_LOCALES:-}" ]; then
-  exec_whole=1
+  one_run=1
+elif [ "$(nproc)" -lt 4 ]; then
+  echo "$CHECK: $(nproc) cores: one run, not two shards side by side"
+  one_run=1
 elif ! unshare --pid --fork --mount-proc true > /dev/null 2>&1; then
   echo "$CHECK: no process namespace can be made here (unshare --pid): one run, not two shards side by side"
-  exec_whole=1
+  one_run=1
 fi
-if [ -n "${exec_whole:-}" ]; then
+if [ -n "${one_run:-}" ]; then
   orca_speech
   exit
 fi
