@@ -95,6 +95,34 @@ function(tarnwick_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   # Benchmarks build on the tests' fixtures: #include "support/...".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set_property(GLOBAL APPEND PROPERTY TARNWICK_BENCHMARKS ${name})
+endfunction()
+
+# tarnwick_add_tests_target(<name>)
+# A target that builds every target of the build but the benchmarks: all
+# that the tests and the checks of tests/scripts run or load (the program,
+# the tools, the outside hook). scripts/test builds it, starts the tests
+# and builds the benchmarks beside them. Called once every folder is added.
+function(tarnwick_add_tests_target name)
+  get_property(benchmarks GLOBAL PROPERTY TARNWICK_BENCHMARKS)
+  set(targets "")
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS here)
+      get_target_property(type ${target} TYPE)
+      get_target_property(apart ${target} EXCLUDE_FROM_ALL)
+      if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$" AND NOT apart
+         AND NOT target IN_LIST benchmarks)
+        list(APPEND targets ${target})
+      endif()
+    endforeach()
+  endwhile()
+  add_custom_target(${name})
+  add_dependencies(${name} ${targets})
 endfunction()
 
 # tarnwick_add_window_test(<name> SOURCES <files...> [LIBS <targets...>] [LOCALE_RUNS])

@@ -45,3 +45,11 @@ configure_and_build() {
   cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja "$@"
   cmake --build "$BUILD_DIR"
 }
+
+# configure_and_build_target <target> <cmake options...>
+configure_and_build_target() {
+  local target=$1
+  shift
+  cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja "$@"
+  cmake --build "$BUILD_DIR" --target "$target"
+}

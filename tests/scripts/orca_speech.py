@@ -64,6 +64,9 @@ A step whose name ends in "(known fault)" hears a fault not mended yet: it
 is judged and printed like any other, but a failure of it alone does not
 fail the check (it is listed as KNOWN); once it passes, drop the mark.
 
+orca_speech.sh runs the check as two shards side by side
+(TARNWICK_ORCA_SHARD=1 and 2, each with its parts, FIRST_SHARD below);
+unset, one run takes every part.
 TARNWICK_ORCA_TRACE=1 prints what was said after every key as it runs;
 TARNWICK_ORCA_KEEP=1 keeps the work folder (Orca's debug log, the speech
 file, the program's output).
@@ -101,6 +104,7 @@ END = "\x1e"
 LOCALES = tuple(os.environ.get("TARNWICK_ORCA_LOCALES", "en_US de_DE").split())
 
 results = []  # (locale, step, said, expected, ok)
+timings = []  # (locale, part, seconds): what the shards are balanced by
 
 
 def start_window_manager():
@@ -129,12 +133,15 @@ def other_screen_reader():
     session") and offers to replace it, which would take the user's screen
     reader away. The check is then skipped, with a word."""
     found = []
-    # As Orca looks for itself: a process named orca of this user.
+    ours = os.readlink("/proc/self/ns/pid")
+    # As Orca looks for itself: a process named orca of this user. The
+    # shards' own Orcas run in process namespaces of their own and are
+    # passed over.
     for entry in os.listdir("/proc"):
         try:
             if entry.isdigit() and os.stat(f"/proc/{entry}").st_uid == os.getuid():
                 with open(f"/proc/{entry}/comm") as comm:
-                    if comm.read().strip() == "orca":
+                    if comm.read().strip() == "orca" and os.readlink(f"/proc/{entry}/ns/pid") == ours:
                         found.append(entry)
         except OSError:
             continue
@@ -281,9 +288,14 @@ class Orca:
         self.log = os.path.join(WORK, f"orca-{locale}.log")
         speech.mark()
         self.said_out = os.path.join(WORK, f"orca-{locale}.out")
+        # A shard's Orca runs in a process namespace of its own: Orca will
+        # not start while another process of this user named orca runs, and
+        # the other shard's is one. Nothing else changes for it: the display
+        # and the buses are reached by their sockets.
+        own_pids = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] if SHARD else []
         with open(self.said_out, "w") as out:
-            self.process = subprocess.Popen(["/usr/bin/python3", "-c", ORCA_LINE_BUFFERED, "-u", prefs,
-                                             "--debug-file", self.log], env=env,
+            self.process = subprocess.Popen(own_pids + ["/usr/bin/python3", "-c", ORCA_LINE_BUFFERED, "-u", prefs,
+                                                        "--debug-file", self.log], env=env,
                                             stdout=out, stderr=subprocess.STDOUT)
         # Its greeting in the file: Orca runs and its speech comes through.
         wait_for(f"Orca ({locale}) to start and be heard through speech-dispatcher",
@@ -313,6 +325,13 @@ class Orca:
         raise TimeoutError(f"Orca did not fall quiet within {DEADLINE:.0f} s")
 
     def close(self):
+        if SHARD and self.process.poll() is None:
+            # unshare lets a TERM pass it by and waits on Orca: Orca takes it.
+            for pid in atspibus.descendants(self.process.pid)[:1]:
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
         stop(self.process)
 
 
@@ -538,11 +557,30 @@ def section(fn):
 IN_EVERY_LOCALE = ("visualize", "insert_time", "task_editor")
 
 
+# The check runs as two shards side by side (orca_speech.sh), each on a
+# display, buses, speech server and Orca of its own, on its own copy of the
+# schedule: the first takes these parts, the second every other part, so a
+# part added later runs in the second. Each shard runs its parts in ORDER,
+# a locale's on one start of the program, as the whole run does. The parts'
+# seconds, printed at the end, keep the two about even.
+FIRST_SHARD = {"en_US": ("customer_details", "visualize", "insert_time", "task_editor", "work_calendar",
+                         "add_edit_query", "new_customer")}
+SHARD = os.environ.get("TARNWICK_ORCA_SHARD", "")
+if SHARD not in ("", "1", "2"):
+    raise SystemExit(f"orca_speech: TARNWICK_ORCA_SHARD is 1 or 2 (or unset for the whole check), not {SHARD!r}")
+
+
+def in_shard(fn, locale):
+    if not SHARD:
+        return True
+    return (fn.__name__ in FIRST_SHARD.get(locale, ())) == (SHARD == "1")
+
+
 def wanted(fn, locale):
     only = os.environ.get("TARNWICK_ORCA_ONLY")
     if only:
-        return fn.__name__ in only.split(",")
-    return locale == LOCALES[0] or fn.__name__ in IN_EVERY_LOCALE
+        return fn.__name__ in only.split(",") and in_shard(fn, locale)
+    return (locale == LOCALES[0] or fn.__name__ in IN_EVERY_LOCALE) and in_shard(fn, locale)
 
 
 @section
@@ -1038,23 +1076,33 @@ def focused_text(program):
     return find(window, lambda n: n.get_role() == Atspi.Role.TEXT and states(n).contains(State.FOCUSED))
 
 
+def parts_for(locale):
+    return [part for part in sorted(SECTIONS, key=lambda part: ORDER.index(part.__name__)) if wanted(part, locale)]
+
+
 def run(speech, locale):
+    parts = parts_for(locale)
+    if not parts:
+        return
     # Orca comes to the program at rest, as to a program already open: the
     # start-up's flood of events would keep it busy for half a minute.
+    begun = time.monotonic()
     program = Program(locale)
     orca = None
     w = WORDS[locale]
     try:
         orca = Orca(speech, locale)
         orca.quiet()
-        for part in sorted(SECTIONS, key=lambda part: ORDER.index(part.__name__)):
-            if wanted(part, locale):
-                try:
-                    part(program, orca, locale, w)
-                except (TimeoutError, AssertionError, GLib.Error, StopIteration) as e:
-                    results.append((locale, part.__name__, "", f"the part ended early: {e}", False))
-                    # What the part left open is closed, as a user would.
-                    back_to_main(program, orca)
+        timings.append((locale, "start", time.monotonic() - begun))
+        for part in parts:
+            begun = time.monotonic()
+            try:
+                part(program, orca, locale, w)
+            except (TimeoutError, AssertionError, GLib.Error, StopIteration) as e:
+                results.append((locale, part.__name__, "", f"the part ended early: {e}", False))
+                # What the part left open is closed, as a user would.
+                back_to_main(program, orca)
+            timings.append((locale, part.__name__, time.monotonic() - begun))
     finally:
         if orca:
             orca.close()
@@ -1108,8 +1156,10 @@ def main():
     if not results:
         failed = 1
         print("FAIL nothing was checked")
+    if timings:
+        print("orca_speech: seconds taken: " + ", ".join(f"{locale} {part} {took:.0f}" for locale, part, took in timings))
     print(f"orca_speech: {len(results) - failed - known} passed, {failed} failed, {known} known faults,"
-          f" {time.monotonic() - started:.1f} s")
+          f" {time.monotonic() - started:.1f} s{f' (shard {SHARD} of 2)' if SHARD else ''}")
     return 1 if failed else 0
 
 
