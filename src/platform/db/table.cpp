@@ -364,8 +364,12 @@ void Table::setFilter(std::string text)
     if (shared_) {
         filterExpr_ = ParseFilterOf(filterText_, *shared_);
         filterParsed_ = true;
-        if (filtered_)
+        // The records shown changed: whoever shows them, or offers moves
+        // between them, is told even when the cursor stayed where it was.
+        if (filtered_) {
             repositionAfterChange();
+            notify(TableEvent::Scrolled);
+        }
     }
 }
 
@@ -643,6 +647,14 @@ void Table::advance(bool forward)
         bof_ = false;
     }
     notify(TableEvent::Scrolled);
+}
+
+bool Table::hasNeighbour(bool forward) const
+{
+    requireActive();
+    if (recno_ == 0 || recno_ > shared_->count())
+        return false;
+    return step(recno_, forward) != 0;
 }
 
 bool Table::isEmpty()
