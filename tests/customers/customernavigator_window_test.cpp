@@ -135,9 +135,9 @@ protected:
     controls::TFcDBNavigator* navigator = nullptr;
 };
 
-// The navigator's marks are those of the view: First and Last put it at its
-// start or end, a Next onto the last record does not yet (the Next after it
-// stays there and does).
+// The navigator offers a move only where it reaches another customer,
+// however the first or last one was reached; a click on a move it does not
+// offer changes nothing.
 TEST_F(CustomerNavigatorTest, EveryMoveShowsOneCustomerEverywhere)
 {
     constexpr int last = kCustomers - 1;
@@ -151,12 +151,12 @@ TEST_F(CustomerNavigatorTest, EveryMoveShowsOneCustomerEverywhere)
         {controls::nbLast, "Last", last, true, false},
         {controls::nbNext, "Next on the last", last, true, false},
         {controls::nbPrior, "Prior", last - 1, true, true},
-        {controls::nbNext, "Next to the last", last, true, true},
+        {controls::nbNext, "Next to the last", last, true, false},
         {controls::nbNext, "Next on the last again", last, true, false},
         {controls::nbFirst, "First again", 0, false, true},
         {controls::nbPrior, "Prior on the first", 0, false, true},
         {controls::nbNext, "Next", 1, true, true},
-        {controls::nbPrior, "Prior to the first", 0, true, true},
+        {controls::nbPrior, "Prior to the first", 0, false, true},
         {controls::nbPrior, "Prior on the first again", 0, false, true},
     };
     for (const auto& c : clicks) {

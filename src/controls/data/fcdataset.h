@@ -141,6 +141,10 @@ public:
     virtual bool Bof() const = 0;
     virtual bool Eof() const = 0;
     bool IsEmpty() const { return Bof() && Eof(); }
+    // Whether Prior or Next would reach another record. Bof and Eof say only
+    // that a move found nothing; a descendant that can look says more.
+    virtual bool HasPrior() const { return !Bof(); }
+    virtual bool HasNext() const { return !Eof(); }
     // Records may be changed through it (open and not read-only).
     virtual bool CanModify() const = 0;
 

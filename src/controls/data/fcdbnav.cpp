@@ -177,7 +177,14 @@ public:
 protected:
     void ActiveChanged() override { nav_.UpdateButtons(); }
     void EditingChanged() override { nav_.UpdateButtons(); }
-    void RecordChanged(const TField*) override { nav_.UpdateButtons(); }
+    // A field's new value moves nothing: the buttons are looked at again
+    // only when the record or the records around it may have changed (the
+    // look may read the table up to the next record the filter lets through).
+    void RecordChanged(const TField* field) override
+    {
+        if (!field)
+            nav_.UpdateButtons();
+    }
 
 private:
     TFcDBNavigator& nav_;
@@ -374,8 +381,10 @@ void TFcDBNavigator::UpdateButtons()
 {
     TDataSet* ds = link_->DataSet();
     const bool active = link_->Active() && ds;
-    const bool upEnable = active && !ds->Bof();
-    const bool dnEnable = active && !ds->Eof();
+    // Offered only where they lead somewhere: never on the first (last)
+    // record, however it was reached, nor with one record or none.
+    const bool upEnable = active && ds->HasPrior();
+    const bool dnEnable = active && ds->HasNext();
     const bool canModify = active && ds->CanModify();
     const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
     const bool enabled[kNavigateButtonCount] = {upEnable,

@@ -57,6 +57,22 @@ bool TTableDataSet::Eof() const
     return !table_.active() || table_.eof();
 }
 
+// A record being added has no place yet: a move posts it first, so the
+// moves stay offered as the marks left them.
+bool TTableDataSet::HasPrior() const
+{
+    if (State() == dsInsert)
+        return !Bof();
+    return table_.active() && table_.hasNeighbour(false);
+}
+
+bool TTableDataSet::HasNext() const
+{
+    if (State() == dsInsert)
+        return !Eof();
+    return table_.active() && table_.hasNeighbour(true);
+}
+
 bool TTableDataSet::CanModify() const
 {
     return table_.active() && !table_.readOnly() && !readOnly_;

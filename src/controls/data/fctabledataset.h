@@ -21,6 +21,8 @@ public:
     db::Table& Table() const { return table_; }
     bool Bof() const override;
     bool Eof() const override;
+    bool HasPrior() const override;
+    bool HasNext() const override;
     bool CanModify() const override;
     // A data set that shows without changing (a read-only copy of the
     // schedule): nothing changes through it, though the table may.

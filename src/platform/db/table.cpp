@@ -364,8 +364,12 @@ void Table::setFilter(std::string text)
     if (shared_) {
         filterExpr_ = ParseFilterOf(filterText_, *shared_);
         filterParsed_ = true;
-        if (filtered_)
+        // The records shown changed: whoever shows them, or offers moves
+        // between them, is told even when the cursor stayed where it was.
+        if (filtered_) {
             repositionAfterChange();
+            notify(TableEvent::Scrolled);
+        }
     }
 }
 
@@ -672,6 +676,14 @@ void Table::advance(bool forward)
 void Table::noteFilteredCount(const ChangeMark& mark, std::int64_t count)
 {
     shared_->filteredCount = {filterText_, mark.epoch, mark.written, count};
+}
+
+bool Table::hasNeighbour(bool forward) const
+{
+    requireActive();
+    if (recno_ == 0 || recno_ > shared_->count())
+        return false;
+    return step(recno_, forward) != 0;
 }
 
 bool Table::isEmpty()

@@ -197,6 +197,11 @@ public:
     void last();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
+    // Whether a step from the current record would reach another one: the
+    // start and end marks are set only by a move that found nothing, so on
+    // the last record reached by next() eof() is still false. False on no
+    // record.
+    bool hasNeighbour(bool forward) const;
     bool isEmpty();
     // Records that pass the filter; deleted ones never count.
     std::int64_t recordCount();
@@ -219,8 +224,7 @@ public:
     // (after first(), or a prior() with nothing before) or at its end (after
     // last(), or a next() with nothing after). Whoever moves a cursor away to
     // read another record puts it back with setPosition, which a goTo cannot
-    // do: the start and end marks are what a navigator over the cursor
-    // offers its moves by, and what the next move starts from.
+    // do: the start and end marks are what the next move starts from.
     struct Position {
         std::uint32_t recno = 0;
         bool bof = true, eof = true;

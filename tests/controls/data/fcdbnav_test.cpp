@@ -70,6 +70,80 @@ TEST_F(Navigator, EnablesByStateStartEndAndWhetherTheDataMayChange)
     }
 }
 
+// The moves lead somewhere or are off, for the mouse, the keys and a screen
+// reader alike, however the cursor came to where it is: stepped onto the
+// last record, left with one record or none, after an add, a delete, a
+// filter and a record another desk added that the poll brings in.
+TEST_F(Navigator, OffersOnlyTheMovesThatLeadToAnotherRecord)
+{
+    const auto click = [](NavRig& n, TNavigateBtn b) {
+        QWidget* button = n.nav->Button(b);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const auto press = [](NavRig& n, TNavigateBtn b) { QTest::keyClick(n.nav->Button(b), Qt::Key_Space); };
+    const auto only = [](NavRig& n, const char* name) {
+        n.table.setFilter(std::string("NAME = '") + name + "'");
+        n.table.setFiltered(true);
+        n.table.refresh();
+    };
+    const struct {
+        const char* what;
+        std::function<void(NavRig&)> work;
+        const char* enabled;
+    } cases[] = {
+        {"Next clicked onto the last record", [&](NavRig& n) { click(n, nbNext); click(n, nbNext); }, "FPIDER"},
+        {"Space on Next onto the last record", [&](NavRig& n) { press(n, nbNext); press(n, nbNext); }, "FPIDER"},
+        {"Prior clicked onto the first record",
+         [&](NavRig& n) { click(n, nbLast); click(n, nbPrior); click(n, nbPrior); }, "NLIDER"},
+        {"one record", [&](NavRig& n) { only(n, "Bob"); }, "IDER"},
+        {"one record after Last", [&](NavRig& n) { only(n, "Bob"); click(n, nbLast); }, "IDER"},
+        {"a filter changed while one is on, the last record filtered out", [&](NavRig& n) {
+             n.table.setFilter("NAME <> 'Zed'");
+             n.table.setFiltered(true);
+             click(n, nbNext);
+             n.table.setFilter("NAME <> 'Cy'");
+             n.table.refresh();
+         }, "FPIDER"},
+        {"the last record deleted", [&](NavRig& n) {
+             n.nav->SetConfirmDelete(false);
+             click(n, nbLast);
+             click(n, nbDelete);
+         }, "FPIDER"},
+        {"all but one deleted", [&](NavRig& n) {
+             n.nav->SetConfirmDelete(false);
+             click(n, nbDelete);
+             click(n, nbDelete);
+         }, "IDER"},
+        {"a record added and saved", [&](NavRig& n) {
+             click(n, nbInsert);
+             n.data->FieldByName("NAME").SetAsString("Dee");
+             click(n, nbPost);
+         }, "FPIDER"},
+        {"another desk's record polled in after the last", [&](NavRig& n) {
+             press(n, nbNext);
+             press(n, nbNext);
+             db::Table other;
+             other.setFolder(n.folder.path());
+             other.setTableName("people");
+             other.open();
+             other.append();
+             other.fieldByName("NAME").setAsString("Eve");
+             other.post();
+             n.table.refresh();
+         }, "FPNLIDER"},
+    };
+    for (const auto& c : cases) {
+        NavRig n(&host);
+        c.work(n);
+        EXPECT_EQ(n.Enabled(), c.enabled) << c.what;
+        for (int i = 0; i < kNavigateButtonCount; ++i) {
+            QWidget* button = n.nav->Button(static_cast<TNavigateBtn>(i));
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->state().disabled, !button->isEnabled())
+                << c.what << ": " << i;
+        }
+    }
+}
+
 TEST_F(Navigator, APressRunsBeforeActionTheActionAndOnClickInOrder)
 {
     std::vector<std::string> steps;
