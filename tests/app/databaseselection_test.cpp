@@ -1487,5 +1487,32 @@ TEST_F(DatabaseSelectionTest, TheUtilitiesPageOpensBothDialogs)
     }
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab from a field of one page leave the keys in
+// the first field of the page turned to, in both database windows, never
+// on the tab strip.
+TEST_F(DatabaseSelectionTest, CtrlTabBothWaysLeavesTheKeysInTheTurnedPagesFirstField)
+{
+    for (DatabaseSelection* dialog : {static_cast<DatabaseSelection*>(&tw_), static_cast<DatabaseSelection*>(&qm_)}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        dialog->Fill(0);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << "waited for the dialog to be active";
+        auto* pages = Child<controls::TFcPageControl>(*dialog, "PageControl");
+        auto* path = Child<QLineEdit>(*dialog, "AliasPath");
+        QTest::mouseClick(path, Qt::LeftButton, {}, path->rect().center());
+        ASSERT_TRUE(path->hasFocus());
+        QTest::keyClick(path, Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(pages->ActivePage()->objectName(), "CreateTab");
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && pages->ActivePage()->isAncestorOf(focus))
+            << "the keys are on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(pages->ActivePage()->objectName(), "SelectTab");
+        EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(*dialog, "AliasInUse"));
+        dialog->hide();
+    }
+}
+
 }  // namespace
 }  // namespace tw::app

@@ -228,6 +228,41 @@ TEST_F(KeyboardTest, CtrlTabTurnsThePageFromEveryKindOfField)
         ADD_FAILURE() << box.Text.toStdString();
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab from a page's first field leave the keys in
+// the first field of the page turned to (the field Tab reaches first on
+// it), never on the tab strip: the pages are filled by their units after
+// the window is made, their fields at the end of its tab order.
+TEST_F(KeyboardTest, CtrlTabBothWaysLeavesTheKeysInTheTurnedPagesFirstField)
+{
+    AddKitchenJob();
+    ShowActive(TMainScreen::SelectPage);
+    TMainPageControl* tabs = window.TabControl();
+    // Each page's first field, as Tab from its tab reaches it.
+    std::vector<QPointer<QWidget>> firsts;
+    for (int page = 0; page < tabs->count(); ++page) {
+        ClickTab(page);
+        QWidget* shown = tabs->widget(page);
+        firsts.emplace_back(TabTo([shown](QWidget* w) { return shown->isAncestorOf(w); }));
+        ASSERT_NE(firsts.back(), nullptr) << "Tab never reached a field of page " << page;
+    }
+    for (int page = 0; page < tabs->count(); ++page) {
+        for (const bool back : {false, true}) {
+            const int turned = (page + (back ? tabs->count() - 1 : 1)) % tabs->count();
+            SCOPED_TRACE(firsts[page]->objectName().toStdString() + (back ? " Ctrl+Shift+Tab" : " Ctrl+Tab"));
+            ClickTab(page);
+            ASSERT_EQ(TabTo([&](QWidget* w) { return w == firsts[page]; }), firsts[page]);
+            QTest::keyClick(firsts[page], back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+            ASSERT_EQ(tabs->currentIndex(), turned);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, firsts[turned])
+                << "the keys are on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+        }
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
 // A date being typed when Ctrl+Tab turns the page is taken, as on leaving
 // the field by Tab: the page turned back shows it. (The window is made in
 // en_US; the editor's tests type dates in de_DE into a window made so.)

@@ -418,9 +418,12 @@ def say_after(orca, *keys, until=None):
     return said
 
 
-def tab_until(orca, locale, what, test, presses=30, back=False):
+def tab_until(orca, locale, what, test, presses=30, back=False, said=None):
     """Tab (Shift+Tab with back), as a user does, until what Orca says
-    passes test; each Tab's speech is kept for the step that follows."""
+    passes test; each Tab's speech is kept for the step that follows. said,
+    when given, is what the last key said: when it passes, no Tab."""
+    if said is not None and test(said):
+        return said
     for _ in range(presses):
         said = say_after(orca, "shift+Tab" if back else "Tab")
         if test(said):
@@ -497,8 +500,10 @@ PAGES = ("Customer details", "Add / Edit / Query", "Visualize", "Work calendar",
 
 def turn_to(program, orca, w, caption):
     """Ctrl+Tab (or Ctrl+Shift+Tab, the shorter way round), as a user turns
-    the main window's pages, until the page tab heard is caption's; the keys
-    are on the page tab then. The bus tells only which page is shown."""
+    the main window's pages, until the page tab heard is caption's: the keys
+    are then on the page tab when they were there, else in the page's first
+    field, heard after its page. What the last key said. The bus tells only
+    which page is shown."""
     shown = find(program.main(), lambda n: n.get_role() == Atspi.Role.PAGE_TAB and states(n).contains(State.SELECTED))
     at = PAGES.index(shown.get_name()) if shown is not None and shown.get_name() in PAGES else 0
     ahead = (PAGES.index(caption) - at) % len(PAGES)
@@ -512,10 +517,13 @@ def turn_to(program, orca, w, caption):
     return said
 
 
-def tab_to(orca, w, name, role="button", presses=30, back=False):
+def tab_to(orca, w, name, role="button", presses=30, back=False, said=None):
     """Tab (Shift+Tab with back) until the control name of the role is
-    heard; the keys are on it then. What Tab said there."""
+    heard; the keys are on it then. What Tab said there (or said, what the
+    last key said, when it was heard there already)."""
     heard = rf"{re.escape(name)} {w[role]}\b"
+    if said is not None and any(re.match(heard, u) for u in said):
+        return said
     for _ in range(presses):
         said = say_after(orca, "shift+Tab" if back else "Tab")
         if any(re.match(heard, u) for u in said):
@@ -609,9 +617,9 @@ def customer_details(program, orca, locale, w):
 @section
 def add_edit_query(program, orca, locale, w):
     # The grid the keys are in is the grid heard.
-    turn_to(program, orca, w, "Add / Edit / Query")
+    said = turn_to(program, orca, w, "Add / Edit / Query")
     said = tab_until(orca, locale, "the Customers grid",
-                     lambda said: any(u.startswith(f"Customers {w['table']}") for u in said))
+                     lambda said: any(u.startswith(f"Customers {w['table']}") for u in said), said=said)
     customers = find(program.main(), named(Atspi.Role.TABLE, "Customers"))
     # The grid the keys come to says where in it they are.
     judge(locale, "Add / Edit / Query: Tab to Customers, its current customer heard", said,
@@ -722,8 +730,9 @@ def span_heard(start, end, locale):
 
 @section
 def visualize(program, orca, locale, w):
-    turn_to(program, orca, w, "Visualize")
-    tab_until(orca, locale, "the chart", lambda said: any(u.startswith("Resource allocation chart") for u in said))
+    said = turn_to(program, orca, w, "Visualize")
+    tab_until(orca, locale, "the chart", lambda said: any(u.startswith("Resource allocation chart") for u in said),
+              said=said)
     # The chart's arrows: the bar the keys move to, its task, customer, job
     # and times; at a row's end, that there is none, also when the key comes
     # again.
@@ -778,8 +787,7 @@ def insert_time(program, orca, locale, w):
     # its title and status heard once; Tab from one section of Start to the
     # next heard once; F1 opens the help of the page it came from; a day
     # typed into Start and Tab: the date it became is heard.
-    turn_to(program, orca, w, "Visualize")
-    tab_to(orca, w, "Insert time")
+    tab_to(orca, w, "Insert time", said=turn_to(program, orca, w, "Visualize"))
     said = say_after(orca, "space", until=program.dialog)
     dialog = program.dialog()
     # Its length is the blank period's, not a task's.
@@ -932,9 +940,9 @@ def work_calendar(program, orca, locale, w):
     # A time the work calendar refuses: said in words, without a box; the
     # text stays as typed and the Tab goes on to the end of the day, as from
     # a text field (it went into the refused time's minutes).
-    turn_to(program, orca, w, "Work calendar")
+    said = turn_to(program, orca, w, "Work calendar")
     said = tab_until(orca, locale, "Start working day at",
-                     lambda said: any(u.startswith("Start working day at") for u in said))
+                     lambda said: any(u.startswith("Start working day at") for u in said), said=said)
     trace("work calendar start", said)
     typed(orca, "7:")
     said = say_after(orca, "Tab")
@@ -948,8 +956,9 @@ def work_calendar(program, orca, locale, w):
 def new_customer(program, orca, locale, w):
     # (After the chart's steps: the chart shows the current customer's tasks,
     # and a new customer has none.)
-    turn_to(program, orca, w, "Customer details")
-    tab_until(orca, locale, "Last name", lambda said: any(u.startswith(f"Last name {w['text']}") for u in said))
+    said = turn_to(program, orca, w, "Customer details")
+    tab_until(orca, locale, "Last name", lambda said: any(u.startswith(f"Last name {w['text']}") for u in said),
+              said=said)
     # Ctrl+N adds a customer where Orca keeps Insert: the new name is
     # heard in the field the keys are in, selected to be typed over, and
     # the window's new caption after it.
@@ -1019,8 +1028,7 @@ def utilities(program, orca, locale, w):
 def setup(program, orca, locale, w):
     # Setup: Ctrl+Tab from a field of a page says the page it turns to,
     # then the field the keys land on; Escape from a text field closes it.
-    turn_to(program, orca, w, "Utilities")
-    tab_to(orca, w, "Setup")
+    tab_to(orca, w, "Setup", said=turn_to(program, orca, w, "Utilities"))
     said = say_after(orca, "space", until=program.dialog)
     trace("Setup", said)
     said = say_after(orca, "Tab")

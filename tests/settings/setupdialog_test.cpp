@@ -155,11 +155,18 @@ TEST_F(SetupDialogTest, SixPagesInOrderFirstOnTheAccountingPageAndCtrlTabWalksTh
         for (int i = 0; i < 6; ++i) {
             PressCtrlTab();
             walked << Pages()->ActivePage()->Caption();
+            // The keys in the page turned to, never on the tab strip.
+            EXPECT_TRUE(Pages()->ActivePage()->isAncestorOf(QApplication::focusWidget())) << "Ctrl+Tab";
         }
         EXPECT_EQ(walked,
                   (QStringList{"Job status definitions", "Security", "E-Mail", "Auto backup", "General",
                                "QuickBooks"}));
         PressCtrlTab(true);
+        EXPECT_EQ(Pages()->ActivePage(), dialog_->GeneralSetupTab());
+        for (int i = 0; i < 6; ++i) {
+            PressCtrlTab(true);
+            EXPECT_TRUE(Pages()->ActivePage()->isAncestorOf(QApplication::focusWidget())) << "Ctrl+Shift+Tab";
+        }
         EXPECT_EQ(Pages()->ActivePage(), dialog_->GeneralSetupTab());
         PressCtrlTab();
         PressCtrlTab();

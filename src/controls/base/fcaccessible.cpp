@@ -947,6 +947,14 @@ QPointer<QWidget>& FocusSaid()
     return said;
 }
 
+// The object (the field, or the part of it: a cell, a bar) a reader was
+// last told has the focus.
+QAccessible::Id& FocusSaidId()
+{
+    static QAccessible::Id said = 0;
+    return said;
+}
+
 // A field's caret and selection are heard while the reader is in it. A line
 // takes the selection away as it loses the keys and selects its text as it
 // gets them, before the focus is told: a reader heard "Text unselected" of
@@ -1107,6 +1115,81 @@ void FocusThePartWithTheKeys(QAccessibleEvent* event)
 
 void PassOn(QAccessibleEvent* event);
 
+// A page turned to with the keys: the focus in it is told once the page
+// change is over, held back until then (see FocusIntoPage).
+struct PageBeingTold {
+    QPointer<QWidget> page;
+    quint64 turn = 0;
+    // The last focus held back, told once the reader has heard the page.
+    QPointer<QObject> heldObject;
+    QAccessible::Id heldPart = 0;
+    int heldChild = -1;
+};
+
+PageBeingTold& PageTold()
+{
+    static PageBeingTold told;
+    return told;
+}
+
+// A focus in the page being turned to, or on what holds it (the tab strip
+// the keys pass while the pages change), before the page change is over.
+bool FocusHeldForPage(QAccessibleEvent* event)
+{
+    QWidget* page = PageTold().page;
+    if (event->type() != QAccessible::Focus || !page)
+        return false;
+    QWidget* widget = WidgetOf(event);
+    if (!widget || widget == page || !(page->isAncestorOf(widget) || widget->isAncestorOf(page)))
+        return false;
+    PageBeingTold& told = PageTold();
+    told.heldObject = event->object();
+    told.heldPart = event->object() ? 0 : QAccessible::uniqueId(event->accessibleInterface());
+    told.heldChild = event->child();
+    return true;
+}
+
+// The focus a reader is told once the page change is over: the one held
+// back when it is still where the keys are (a grid's cell, a chart's bar),
+// or else the control with the keys, at the part of it they are on.
+void TellFocusAfterPage(QWidget* focus)
+{
+    PageBeingTold& told = PageTold();
+    const QPointer<QObject> heldObject = told.heldObject;
+    QAccessibleInterface* heldPart = told.heldPart ? QAccessible::accessibleInterface(told.heldPart) : nullptr;
+    const int heldChild = told.heldChild;
+    told.heldObject = nullptr;
+    told.heldPart = 0;
+    told.heldChild = -1;
+    const auto again = [focus](QAccessibleEvent& event) {
+        const QAccessibleInterface* face = event.accessibleInterface();
+        QWidget* widget = face && face->isValid() ? WidgetOf(&event) : nullptr;
+        if (!widget || !(widget == focus || HandsFocusTo(widget, focus) || HandsFocusTo(focus, widget)))
+            return false;
+        QAccessible::updateAccessibility(&event);
+        return true;
+    };
+    if (heldObject) {
+        QAccessibleEvent event(heldObject.data(), QAccessible::Focus);
+        event.setChild(heldChild);
+        if (again(event))
+            return;
+    } else if (heldPart) {
+        QAccessibleEvent event(heldPart, QAccessible::Focus);
+        if (again(event))
+            return;
+    }
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(focus);
+    QAccessibleInterface* part = face ? face->focusChild() : nullptr;
+    if (part && part != face && !part->object()) {
+        QAccessibleEvent arrived(part, QAccessible::Focus);
+        QAccessible::updateAccessibility(&arrived);
+        return;
+    }
+    QAccessibleEvent arrived(focus, QAccessible::Focus);
+    QAccessible::updateAccessibility(&arrived);
+}
+
 QAccessible::UpdateHandler& PassedOn()
 {
     static QAccessible::UpdateHandler handler = nullptr;
@@ -1119,13 +1202,20 @@ void UpdateAccessibility(QAccessibleEvent* event)
         PassOn(event);
         return;
     }
+    // Held back in Qt's numbering of a table's cells: told again through here.
+    if (FocusHeldForPage(event))
+        return;
     RenumberTableChild(event);
-    if (ClaimsFocusItHasNot(event) || TextChangeOfFieldShownAnew(event) || TextChangeOfFieldNotHeard(event)
-        || SelectionOfAStep(event) || HoldSpinBoxCaret(event) || WindowActiveStateRepeated(event))
+    if (ClaimsFocusItHasNot(event) || TextChangeOfFieldShownAnew(event)
+        || TextChangeOfFieldNotHeard(event) || SelectionOfAStep(event) || HoldSpinBoxCaret(event)
+        || WindowActiveStateRepeated(event))
         return;
     FocusThePartWithTheKeys(event);
-    if (event->type() == QAccessible::Focus)
+    if (event->type() == QAccessible::Focus) {
         FocusSaid() = WidgetOf(event);
+        QAccessibleInterface* face = event->accessibleInterface();
+        FocusSaidId() = face ? QAccessible::uniqueId(face) : 0;
+    }
     PassOn(event);
 }
 
@@ -1735,6 +1825,39 @@ void RunOnceReaderCaughtUp(QObject* target, std::function<void()> action)
         action();
     });
     look->start(kLookMs);
+}
+
+void FocusIntoPage(QWidget* page, QWidget* fallback, const std::function<void()>& turn)
+{
+    if (!QAccessible::isActive()) {
+        turn();
+        return;
+    }
+    PageBeingTold& told = PageTold();
+    const quint64 thisTurn = ++told.turn;
+    told.heldObject = nullptr;
+    told.heldPart = 0;
+    told.page = page;
+    turn();
+    // Decided once the page change is over: the page left may empty what it
+    // showed as its last step (the chart as its page is left).
+    QTimer::singleShot(0, page, [thisTurn, fallback = QPointer<QWidget>(fallback)] {
+        PageBeingTold& told = PageTold();
+        if (told.turn != thisTurn)
+            return;
+        const QPointer<QWidget> page = told.page;
+        told.page = nullptr;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !page)
+            return;
+        QAccessibleInterface* last = FocusSaidId() ? QAccessible::accessibleInterface(FocusSaidId()) : nullptr;
+        if ((!last || !last->isValid()) && fallback && page->isAncestorOf(focus)) {
+            fallback->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (focus != FocusSaid())
+            TellFocusAfterPage(focus);
+    });
 }
 
 void RunIfEnabledAfterAnswer(QWidget* control, std::function<void()> action)

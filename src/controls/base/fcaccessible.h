@@ -206,6 +206,16 @@ private:
 // runs when target is gone by then.
 void RunOnceReaderCaughtUp(QObject* target, std::function<void()> action);
 
+// Runs turn, which shows page (a page of a tab control) and gives the keys
+// to one of its controls, and tells a reader of that focus once the page
+// change is over. A reader names the containers, the page among them,
+// between the object it heard last and the new focus; when that object
+// went with the page left (a bar of a chart emptied as its page is left)
+// it names none, and the user heard a field without its page. Then the
+// keys go on to fallback (the tab strip, which a reader hears as the
+// page). Without a reader the keys stay in the page's control.
+void FocusIntoPage(QWidget* page, QWidget* fallback, const std::function<void()>& turn);
+
 // Runs an accessibility action once the call that asked for it has answered,
 // as Qt's own buttons do: a press that opens a modal window would otherwise
 // hold the screen reader until that window closes. Nothing runs when target

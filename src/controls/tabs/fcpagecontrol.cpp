@@ -1,5 +1,6 @@
 #include "controls/tabs/fcpagecontrol.h"
 
+#include "controls/base/fcaccessible.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/foundation/fcreginifile.h"
 
@@ -288,33 +289,41 @@ void TFcPageControl::ChangeActivePage(TFcTabSheet* page)
         return;
     QWidget* focus = ActiveControlOf(this);
     const bool focusInPage = focus && activePage_ && activePage_->isAncestorOf(focus);
-    if (page) {
-        PlacePage(page);
-        page->raise();
-        page->QWidget::setVisible(true);
-    }
-    if (activePage_)
-        activePage_->QWidget::setVisible(false);
-    activePage_ = page;
-    if (focusInPage) {
-        // The focus left the old page's children: the new page's first
-        // control takes it, or else the page control.
-        QWidget* first = nullptr;
-        if (page) {
-            for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-                if (!page->isAncestorOf(w))
-                    break;
-                if (w->focusPolicy() & Qt::TabFocus && w->isEnabled() && w->isVisibleTo(page)) {
-                    first = w;
-                    break;
-                }
+    // The focus leaves the old page's children: the new page's first
+    // control takes it, or else the page control. The page's controls need
+    // not follow the page in the window's tab order (a page filled after the
+    // window was made has them at its end): the whole round is looked
+    // through, from the page on.
+    QWidget* first = nullptr;
+    if (focusInPage && page) {
+        for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+                && w->isVisibleTo(page)) {
+                first = w;
+                break;
             }
         }
+    }
+    const auto turn = [this, page, focusInPage, first] {
+        if (page) {
+            PlacePage(page);
+            page->raise();
+            page->QWidget::setVisible(true);
+        }
+        if (activePage_)
+            activePage_->QWidget::setVisible(false);
+        activePage_ = page;
         if (first)
             first->setFocus(Qt::TabFocusReason);
-        else
+        else if (focusInPage)
             setFocus(Qt::OtherFocusReason);
-    }
+    };
+    // A reader hears the page turned to with the control the keys land on,
+    // or the page's tab when it could not.
+    if (first)
+        FocusIntoPage(page, this, turn);
+    else
+        turn();
 }
 
 void TFcPageControl::SetActivePage(TFcTabSheet* page)

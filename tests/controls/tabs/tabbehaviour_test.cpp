@@ -95,6 +95,53 @@ TEST_F(PagesFixture, CtrlTabStepsThroughPagesBothWaysWithWrap)
     EXPECT_EQ(QApplication::focusWidget(), edits[2]);
 }
 
+// Pages filled once the window was made (the main window's pages get their
+// fields from their units): their fields stand at the end of the window's
+// tab order, after every page. Ctrl+Tab and Ctrl+Shift+Tab from a field
+// still leave the keys in the next page's first field, not on the tab strip.
+TEST_F(PagesFixture, CtrlTabBothWaysReachesTheFirstFieldOfAPageFilledLater)
+{
+    std::vector<QLineEdit*> later;
+    for (TFcTabSheet* sheet : sheets) {
+        auto* field = new QLineEdit(sheet);
+        field->setObjectName(sheet->objectName() + QStringLiteral("Later"));
+        field->move(0, 40);
+        field->show();
+        later.push_back(field);
+    }
+    for (QLineEdit* edit : edits)
+        edit->setFocusPolicy(Qt::ClickFocus);  // only the later fields are reached by Tab
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int from, to;
+    } cases[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 0, 1},
+        {"Ctrl+Tab round to the first", Qt::Key_Tab, Qt::ControlModifier, 2, 0},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, 0},
+        {"Ctrl+Shift+Tab round to the last", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(c.from);
+        later[static_cast<std::size_t>(c.from)]->setFocus();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return later[static_cast<std::size_t>(c.from)]->hasFocus(); }, 5000))
+            << "waited for the field to have the keys";
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        ExpectShown(sheets[static_cast<std::size_t>(c.to)]);
+        EXPECT_EQ(QApplication::focusWidget(), later[static_cast<std::size_t>(c.to)])
+            << "the keys are on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "nothing");
+        // Typed on, the letters land in that field.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        EXPECT_EQ(later[static_cast<std::size_t>(c.to)]->text(), QStringLiteral("a"));
+        later[static_cast<std::size_t>(c.to)]->clear();
+    }
+}
+
 TEST_F(PagesFixture, AcceleratorSelectsItsTab)
 {
     edits[0]->setFocus();
