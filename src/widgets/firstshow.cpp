@@ -1,6 +1,7 @@
 #include "widgets/firstshow.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QWidget>
 
 #include <utility>
@@ -26,8 +27,16 @@ protected:
         build_ = nullptr;
         // Children present as their parent shows are shown with it; one made
         // now is shown by hand, as the area's other children were.
-        if (QWidget* page = build())
+        if (QWidget* page = build()) {
             page->show();
+            // Laid out now, not at the next turn of the event loop: a click
+            // or a key that follows the page's turn at once finds each field
+            // where it is drawn.
+            if (QLayout* layout = static_cast<QWidget*>(watched)->layout())
+                layout->activate();
+            if (QLayout* layout = page->layout())
+                layout->activate();
+        }
         deleteLater();
         return false;
     }
