@@ -474,7 +474,11 @@ TEST_P(TypistTest, ARefusedNameHoldsOffANewCustomerTheNextOneAndAnotherPage)
     } cases[] = {
         {"Ctrl+N", focusKey(Qt::Key_N, Qt::ControlModifier)},
         {"the navigator's +", [&] { click(navigator->Button(controls::nbInsert)); }},
-        {"the navigator's Next", [&] { click(navigator->Button(controls::nbNext)); }},
+        {"the navigator's Next",
+         [&] {
+             ASSERT_TRUE(navigator->Button(controls::nbNext)->isEnabled()) << "Next leads to another customer";
+             click(navigator->Button(controls::nbNext));
+         }},
         {"Page Down", focusKey(Qt::Key_PageDown, Qt::NoModifier)},
         {"Ctrl+Tab", focusKey(Qt::Key_Tab, Qt::ControlModifier)},
         {"Tab, then Ctrl+Tab from the next field",
@@ -485,6 +489,8 @@ TEST_P(TypistTest, ARefusedNameHoldsOffANewCustomerTheNextOneAndAnotherPage)
         {"Ctrl+Shift+Tab", focusKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier)},
         {"the Add / Edit / Query tab clicked", [&] { testing::ClickTab(window, TMainScreen::SelectPage); }},
     };
+    // From the first customer, so that Next has one to go to.
+    click(navigator->Button(controls::nbFirst));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.Boxes.clear();
