@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -166,6 +167,24 @@ private:
     std::unordered_map<std::int32_t, std::vector<Row>> byItem_;
     std::map<std::tuple<std::int32_t, std::int32_t, bool>, int> kinds_;
 };
+
+// After a bar's write failed: the cursor's edit is dropped; a write the next
+// open completes is read as completed from now on, any other leaves the
+// records as they were, and putBack puts the bars back on them.
+void SettleFailedBarWrite(db::Table& t, const db::DbError& e, const std::function<void()>& putBack)
+{
+    if (t.state() != db::Table::State::Browse)
+        t.cancel();
+    if (!db::CompletedAtNextOpen(e)) {
+        putBack();
+        return;
+    }
+    try {
+        t.refresh();
+    } catch (const db::DbError&) {
+        // Unreadable for now: the message said what became of the write.
+    }
+}
 
 }  // namespace
 
@@ -1248,21 +1267,12 @@ float ChartBuilder::MoveTaskWithGroup(bool keepHours, TResourceAllocation* bar)
             AlignLinkedBars(bar);
         batch.commit();
     } catch (const db::DbError& e) {
-        db::Table& t = ctx_.Tables.ChartsTable2;
-        if (t.state() != db::Table::State::Browse)
-            t.cancel();
-        if (db::CompletedAtNextOpen(e)) {
-            try {
-                t.refresh();
-            } catch (const db::DbError&) {
-                // Unreadable for now: the message said what became of the write.
-            }
-        } else {
+        SettleFailedBarWrite(ctx_.Tables.ChartsTable2, e, [&] {
             dates_.SetAllocationTimes(bar, true, ctx_.Chart.DragSavedStart, ctx_.Chart.DragSavedEnd);
             for (const auto& [next, at] : linked)
                 dates_.SetAllocationTimes(next, true, at.first, at.second);
             writtenTimes_ = waiting;
-        }
+        });
         throw;
     }
     return hours;
@@ -1380,17 +1390,9 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
         // write would be refused). Any other leaves the record as it was,
         // and so the bar: kept where it was dropped, the next write-back
         // would lay it over the record after all.
-        if (t.state() != db::Table::State::Browse)
-            t.cancel();
-        if (db::CompletedAtNextOpen(e)) {
-            try {
-                t.refresh();
-            } catch (const db::DbError&) {
-                // Unreadable for now: the message said what became of the write.
-            }
-        } else {
+        SettleFailedBarWrite(t, e, [&] {
             dates_.SetAllocationTimes(bar, true, ctx_.Chart.DragSavedStart, ctx_.Chart.DragSavedEnd);
-        }
+        });
         throw;
     }
     return hours;
