@@ -2,6 +2,7 @@
 // frame controller, Enter as Tab, the drop-down button and validation.
 
 #include "editfixture.h"
+#include "pasteways.h"
 #include "controls/edits/fcentrybeep.h"
 #include "controls/edits/fconeline.h"
 
@@ -519,31 +520,9 @@ TEST_F(EditBehaviour, PastedLinesComeInAsOneLineOrNotAtAll)
     TFcEdit* edit = Make(200);
     edit->setMaxLength(20);
     edit->setFocus();
-    const auto viaMenu = [edit] {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, edit->rect().center(),
-                                edit->mapToGlobal(edit->rect().center()));
-        QApplication::sendEvent(edit, &event);
-        QMenu* menu = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QMenu*>(top); found && found->isVisible())
-                menu = found;
-        ASSERT_NE(menu, nullptr) << "the edit's menu";
-        QAction* paste = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->text().startsWith(QLatin1String("&Paste")))
-                paste = action;
-        ASSERT_NE(paste, nullptr) << "the menu's Paste";
-        paste->trigger();
-        menu->close();
-    };
-    const auto viaDrop = [edit] {
-        QMimeData data;
-        data.setText(QApplication::clipboard()->text());
-        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        // Straight to the edit: without a drag under way the application
-        // hands a drop to no one.
-        static_cast<QObject*>(edit)->event(&drop);
-    };
+    // The clipboard's text by the edit's menu, or dropped on it from another program.
+    const auto viaMenu = [edit] { PasteFromMenu(edit, QApplication::clipboard()->text()); };
+    const auto viaDrop = [edit] { DropText(edit, QApplication::clipboard()->text()); };
     const auto viaKeys = [edit] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); };
     struct Case {
         const char* way;
