@@ -182,7 +182,10 @@ bool TCustomerPage::NavigatorBeforeAction(controls::TNavigateBtn button)
 {
     // The click took the focus from an edit whose text was then refused, and
     // the edit has said so: the press does nothing more, as after a refused post.
-    if ((std::exchange(refusalShown_, false) && Unposted()) || !PostEdits()) {
+    // A refusal the user has since put right or dropped (Escape) is no
+    // longer shown: a text typed after it is posted, and refused anew if so.
+    const bool refusedShown = std::exchange(refusalShown_, false) && Unposted() && RefusedTextShown();
+    if (refusedShown || !PostEdits()) {
         FocusRefused();
         return false;
     }
@@ -320,6 +323,14 @@ bool TCustomerPage::Unposted() const
 {
     const controls::TDataSetState s = customers_->State();
     return s == controls::dsEdit || s == controls::dsInsert;
+}
+
+bool TCustomerPage::RefusedTextShown() const
+{
+    for (const customers::CustomerEditField& f : customers::CustomerEditFields())
+        if (auto* edit = findChild<QWidget*>(QLatin1String(f.Edit)); edit && controls::MarkedUnsaved(edit))
+            return true;
+    return controls::MarkedUnsaved(ui->Notes);
 }
 
 // A move the refused text kept the page from: the button pressed is no
