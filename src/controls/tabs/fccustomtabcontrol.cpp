@@ -23,7 +23,10 @@ namespace tw::controls {
 TFcCustomTabControl::TFcCustomTabControl(QWidget* parent) : TFcControl(parent), layout_(TextMeasure())
 {
     resize(300, 100);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab, and taken by a click on a tab only (mousePressEvent): a
+    // click on a page's label, its bare ground or a button that is off is no
+    // click on the strip and leaves the keys where they were.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     layout_.Options.Font = font();
     layout_.SetSize(width(), height());
@@ -569,9 +572,9 @@ void TFcCustomTabControl::mousePressEvent(QMouseEvent* event)
     const int index = TabAtPos(p.x(), p.y());
     if (index < 0 || !Tab(index).Enabled)
         return;
-    if (focusPolicy() & Qt::TabFocus && index == TabIndex()) {
+    if (focusPolicy() & Qt::TabFocus) {
         setFocus(Qt::MouseFocusReason);
-        if (window()->focusWidget() != this)
+        if (index == TabIndex() && window()->focusWidget() != this)
             return;
     }
     SetTabIndex(index);

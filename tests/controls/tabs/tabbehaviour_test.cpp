@@ -9,7 +9,10 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace tw::controls::testing {
@@ -78,6 +81,47 @@ TEST_F(PagesFixture, ClickShowsThePageAndAVetoKeepsPageAndIndex)
     // The page fills the control's display rectangle.
     const TRect d = pages->DisplayRect();
     EXPECT_EQ(sheets[1]->geometry(), QRect(d.Left, d.Top, d.Width(), d.Height()));
+}
+
+// A click on a page's label, its bare ground or a button that is off is no
+// click on the tab strip: the keys stay in the field. (The strip took them,
+// and the user's next arrow key turned the page.) A click on a tab, the
+// current one too, gives the strip the keys.
+TEST_F(PagesFixture, OnlyAClickOnATabTakesTheKeysToTheStrip)
+{
+    auto* label = new QLabel(QStringLiteral("Name:"), sheets[0]);
+    auto* off = new QPushButton(QStringLiteral("Next"), sheets[0]);
+    off->setEnabled(false);
+    edits[0]->setGeometry(60, 10, 100, 24);
+    label->setGeometry(10, 10, 45, 24);
+    off->setGeometry(10, 60, 80, 28);
+    label->show();
+    off->show();
+    const struct {
+        const char* name;
+        QWidget* on;
+        QPoint at;
+    } cases[] = {
+        {"the label", label, label->rect().center()},
+        {"the button that is off", off, off->rect().center()},
+        {"the bare page", sheets[0], QPoint(200, 100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(edits[0], Qt::LeftButton, {}, edits[0]->rect().center());
+        ASSERT_TRUE(edits[0]->hasFocus());
+        QTest::mouseClick(c.on, Qt::LeftButton, {}, c.at);
+        QWidget* keys = QApplication::focusWidget();
+        EXPECT_EQ(keys, edits[0]) << "the keys went to " << (keys ? keys->metaObject()->className() : "nothing");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(pages->TabIndex(), 0) << "an arrow key turned the page";
+    }
+    for (const int tab : {0, 1}) {
+        QTest::mouseClick(edits[pages->TabIndex()], Qt::LeftButton, {}, QPoint(5, 5));
+        Click(tab);
+        EXPECT_TRUE(pages->hasFocus()) << "tab " << tab;
+        EXPECT_EQ(pages->TabIndex(), tab);
+    }
 }
 
 TEST_F(PagesFixture, CtrlTabStepsThroughPagesBothWaysWithWrap)
