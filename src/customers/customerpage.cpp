@@ -184,7 +184,7 @@ bool TCustomerPage::NavigatorBeforeAction(controls::TNavigateBtn button)
     // the edit has said so: the press does nothing more, as after a refused post.
     // A refusal the user has since put right or dropped (Escape) is no
     // longer shown: a text typed after it is posted, and refused anew if so.
-    const bool refusedShown = std::exchange(refusalShown_, false) && Unposted() && RefusedTextShown();
+    const bool refusedShown = std::exchange(refusalShown_, false) && Unposted() && RefusedField() != nullptr;
     if (refusedShown || !PostEdits()) {
         FocusRefused();
         return false;
@@ -325,25 +325,20 @@ bool TCustomerPage::Unposted() const
     return s == controls::dsEdit || s == controls::dsInsert;
 }
 
-bool TCustomerPage::RefusedTextShown() const
+QWidget* TCustomerPage::RefusedField() const
 {
     for (const customers::CustomerEditField& f : customers::CustomerEditFields())
         if (auto* edit = findChild<QWidget*>(QLatin1String(f.Edit)); edit && controls::MarkedUnsaved(edit))
-            return true;
-    return controls::MarkedUnsaved(ui->Notes);
+            return edit;
+    return controls::MarkedUnsaved(ui->Notes) ? ui->Notes : nullptr;
 }
 
 // A move the refused text kept the page from: the button pressed is no
 // place to type, and what the user does next is mend the text.
 void TCustomerPage::FocusRefused()
 {
-    for (const customers::CustomerEditField& f : customers::CustomerEditFields())
-        if (auto* edit = findChild<QWidget*>(QLatin1String(f.Edit)); edit && controls::MarkedUnsaved(edit)) {
-            edit->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    if (controls::MarkedUnsaved(ui->Notes))
-        ui->Notes->setFocus(Qt::OtherFocusReason);
+    if (QWidget* field = RefusedField())
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 void TCustomerPage::SayRefused(const std::exception& e)

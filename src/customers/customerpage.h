@@ -116,8 +116,8 @@ private:
     bool EscapeLeavesNewCustomer(QObject* watched, QEvent* event);
     // A text a field refused, said in the status bar.
     void SayRefused(const std::exception& e);
-    // Whether an edit or the notes still shows a text refused, marked.
-    bool RefusedTextShown() const;
+    // The edit, or the notes, that still shows a text refused, marked; null if none does.
+    QWidget* RefusedField() const;
     void FocusRefused();
     void BindControls();
     bool NavigatorBeforeAction(controls::TNavigateBtn button);
