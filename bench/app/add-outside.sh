@@ -36,6 +36,12 @@
 #              then the adds.
 # The schedules, their archives and the hook: see outside-common.sh.
 #
+# With -k every start finds the schedule's files out of the page cache (cold),
+# as after a reboot or a day of other work: each is written out and then
+# dropped from the cache (posix_fadvise DONTNEED, file by file: the cache of
+# the whole machine is left alone) once the case has made its copy. What the
+# start never reads, the first add then reads from the disk.
+#
 # For each run, the adds' waits, the peak resident set after the first and
 # the last add, and the whole process's peak (/usr/bin/time). Then one line
 # per build, size and case over every add of every run, the first add after
@@ -56,7 +62,7 @@
 # and the Visualize page's chart drawn after the watch (what a user who goes
 # there next waits for; not in the wait).
 #
-#   bench/app/add-outside.sh [-o|-b] [-r rounds] [-n "500 5000 20000"] [-a adds] [-c "left elsewhere first"] [-e edits] [-v] build [build ...]
+#   bench/app/add-outside.sh [-o|-b] [-k] [-r rounds] [-n "500 5000 20000"] [-a adds] [-c "left elsewhere first"] [-e edits] [-v] build [build ...]
 #
 # A size uN is N tasks as users keep a schedule (outside-common.sh).
 # -v prints each add's line from the hook: the files written and when. Each
@@ -76,11 +82,13 @@ adds=5
 verbose=0
 cases="left elsewhere first"
 edits=5
+cold=0
 source "$(dirname "$0")/outside-common.sh"
 outside_watched=1
-while getopts "obr:n:a:c:e:v" option; do
+while getopts "obkr:n:a:c:e:v" option; do
   case $option in
     o | b) outside_display_option "$option" ;;
+    k) cold=1 ;;
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
     a) adds=$OPTARG ;;
@@ -91,7 +99,7 @@ while getopts "obr:n:a:c:e:v" option; do
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-r rounds] [-n sizes] [-a adds] [-c cases] [-e edits] [-v] build-folder..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-k] [-r rounds] [-n sizes] [-a adds] [-c cases] [-e edits] [-v] build-folder..." >&2; exit 2; }
 [[ $edits =~ ^[0-9]+$ ]] || { echo "edits is a number of items: $edits" >&2; exit 2; }
 [[ $adds =~ ^[1-9][0-9]*$ ]] || { echo "adds is a number: $adds" >&2; exit 2; }
 for n in $sizes; do
@@ -121,6 +129,21 @@ add_steps() {
     steps+="|add:$(date -u -d "@$((first + i * 7 * 86400))" +%F)"
   done
   echo "$steps|quit"
+}
+
+# Every file under $1 written out and dropped from the page cache.
+evict_from_cache() {
+  /usr/bin/python3 - "$1" << 'EOF'
+import os, sys
+for folder, _, names in os.walk(sys.argv[1]):
+    for name in names:
+        fd = os.open(os.path.join(folder, name), os.O_RDONLY)
+        try:
+            os.fdatasync(fd)
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+EOF
 }
 
 # The run's label: the build, the display and the case, one word.
@@ -161,6 +184,7 @@ for n in $sizes; do
           if [ "$case" = elsewhere ]; then
             "${outside_builds[0]}/bench/reports/ganttprint_tool" elsewhere "$outside_work/schedule-$n" "$edits" 1 2> /dev/null
           fi
+          [ "$cold" = 0 ] || evict_from_cache "$outside_work/schedule-$n"
           read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps") || exit 1
           label=$(run_label "$build" "$display" "$case")
           lines=$(grep -E '^outside: add:[0-9-]+: waited ' "$outside_work/steps") || true
