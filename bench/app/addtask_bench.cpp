@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -478,6 +479,35 @@ const bool kMadeInOwnProcess = bench::MakeIfAsked([](const std::string& what) {
 
 enum class StartCase { UsedBefore, EditedElsewhere, FirstStart };
 
+// Where the schedule's files are when the program starts: as the last run
+// left them, written out to the disk and kept in the page cache, or written
+// out and dropped from it.
+enum class PageCache { AsLeft, Warm, Cold };
+
+// Every file under folder written out, and with drop dropped from the page
+// cache too, file by file (the machine's cache is otherwise left alone): the
+// next start then finds them as after a reboot or a day of other work, and
+// reads from the disk whatever it reads of them. False when a file could not
+// be read.
+bool WriteOutFiles(const QString& folder, bool drop)
+{
+    std::error_code error;
+    bool all = true;
+    for (std::filesystem::recursive_directory_iterator it(folder.toStdString(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            all = false;
+            continue;
+        }
+        all = ::fdatasync(fd) == 0 && (!drop || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0) && all;
+        ::close(fd);
+    }
+    return all && !error;
+}
+
 struct StartedSchedule {
     StartedSchedule(int tasks, StartCase startCase, bool users) : startCase(startCase)
     {
@@ -494,8 +524,9 @@ struct StartedSchedule {
         // user's earlier sessions have left the schedule.
         made = made && (first = Run("page:Add / Edit / Query|tick:RestrictToActive|page:Visualize")).ok;
     }
-    // Before each round: the schedule as the round's case wants it.
-    void Prepare() const
+    // Before each round: the schedule as the round's case wants it, its
+    // files where cache says.
+    bool Prepare(PageCache cache = PageCache::AsLeft) const
     {
         if (startCase == StartCase::EditedElsewhere)
             bench::ChangeElsewhere((user.ProgramFolder() + QStringLiteral("/Database")).toStdString(), 20, 1);
@@ -506,6 +537,10 @@ struct StartedSchedule {
             // first flush would otherwise write out the whole copy.
             ::sync();
         }
+        if (cache == PageCache::AsLeft)
+            return true;
+        const bool drop = cache == PageCache::Cold;
+        return WriteOutFiles(user.ConfigFolder(), drop) && WriteOutFiles(user.DataFolder(), drop);
     }
     bench::ProgramRun Run(const QString& steps) const
     {
@@ -527,7 +562,12 @@ struct StartedSchedule {
     bench::ProgramRun first;
 };
 
-void FirstAddAfterStart(benchmark::State& state, int tasks, StartCase startCase, bool users)
+// What a round is timed to: the wait (the later of the last write and the
+// repaint) or the last write alone.
+enum class TimedTo { Waited, LastWrite };
+
+void FirstAddAfterStart(benchmark::State& state, int tasks, StartCase startCase, bool users,
+                        PageCache cache = PageCache::AsLeft, TimedTo timedTo = TimedTo::Waited)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -551,16 +591,20 @@ void FirstAddAfterStart(benchmark::State& state, int tasks, StartCase startCase,
     QDate monday(2090, 1, 2);
     while (monday.dayOfWeek() != Qt::Monday)
         monday = monday.addDays(1);
-    double start = 0, flushes = 0, later = 0;
+    const QString timed = timedTo == TimedTo::Waited ? QStringLiteral("waited") : QStringLiteral("last write");
+    double start = 0, flushes = 0, later = 0, waitedAll = 0;
     for (auto _ : state) {
-        schedule->Prepare();
+        if (!schedule->Prepare(cache)) {
+            state.SkipWithError("the schedule's files could not be written out");
+            break;
+        }
         const QString add = QStringLiteral("add:") + monday.toString(Qt::ISODate);
         const QString next = QStringLiteral("add:") + monday.addDays(7).toString(Qt::ISODate);
         if (startCase != StartCase::FirstStart)
             monday = monday.addDays(14);
         const bench::ProgramRun run = schedule->Run(QStringLiteral("tab:Add / Edit / Query|") + add + u'|' + next);
-        const double waited = run.Value(add, QStringLiteral("waited"));
-        const double waitedNext = run.Value(next, QStringLiteral("waited"));
+        const double waited = run.Value(add, timed);
+        const double waitedNext = run.Value(next, timed);
         if (!run.ok || waited < 0 || waitedNext < 0) {
             static std::string why;
             why = "the task was not added: " + run.Tail();
@@ -571,6 +615,7 @@ void FirstAddAfterStart(benchmark::State& state, int tasks, StartCase startCase,
         start += run.Value(QStringLiteral("started"), QStringLiteral("at"));
         flushes += run.Value(add, QStringLiteral("to disk"));
         later += waitedNext;
+        waitedAll += run.Value(add, QStringLiteral("waited"));
     }
     const auto rounds = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["start_ms"] = start / rounds;
@@ -578,6 +623,9 @@ void FirstAddAfterStart(benchmark::State& state, int tasks, StartCase startCase,
     // The add after it in the same run, timed the same way: what the first
     // add should come down to.
     state.counters["later_ms"] = later / rounds;
+    // Timed to the last write, the first add's whole wait beside it.
+    if (timedTo == TimedTo::LastWrite)
+        state.counters["waited_ms"] = waitedAll / rounds;
 }
 
 void BM_FirstAddAfterStart(benchmark::State& state)
@@ -604,6 +652,27 @@ BENCHMARK(BM_FirstAddAfterReopenOfUsersSchedule)
     ->ArgName("tasks")
     ->Arg(5000)
     ->Arg(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The first add after a plain reopen (the schedule as this program's last
+// session left it: the start pulls nothing and writes nothing), timed from
+// the click on Done to the add's last write to a file. The schedule's files
+// are written out to the disk before the start (what the last session left
+// unflushed is no part of the add) and kept in the page cache (cold 0) or
+// dropped from it (cold 1: the program reads from the disk whatever the
+// start and the add read of them, as after a reboot or a day of other work).
+// "later_ms" is the second add's time to its last write in the same run,
+// "waited_ms" the first add's wait to its repaint.
+void BM_FirstAddAfterPlainReopen(benchmark::State& state)
+{
+    FirstAddAfterStart(state, static_cast<int>(state.range(0)), StartCase::UsedBefore, false,
+                       state.range(1) != 0 ? PageCache::Cold : PageCache::Warm, TimedTo::LastWrite);
+}
+BENCHMARK(BM_FirstAddAfterPlainReopen)
+    ->ArgNames({"tasks", "cold"})
+    ->ArgsProduct({{5000, 20000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
