@@ -549,30 +549,74 @@ bool Table::visible(std::uint32_t recno) const
     return passesFilter(recno, rec);
 }
 
+namespace {
+
+constexpr std::uint8_t kNotLookedAt = 0, kFilterShows = 1, kFilterLeavesOut = 2;
+
+}  // namespace
+
+std::vector<std::uint8_t>* Table::seenRecords() const
+{
+    if (!countsByRecordAlone())
+        return nullptr;
+    const ChangeMark mark = changeMark();
+    Seen& s = seen_;
+    if (s.filter != filterExpr_.get() || s.filterText != filterText_) {
+        s.filter = filterExpr_.get();
+        s.filterText = filterText_;
+        s.said.clear();
+    } else if (!SameMark(s.mark, mark)) {
+        if (const auto written = writtenSince(s.mark)) {
+            for (const std::uint32_t r : *written)
+                if (r < s.said.size())
+                    s.said[r] = kNotLookedAt;
+        } else {
+            s.said.clear();
+        }
+    }
+    s.mark = mark;
+    const std::size_t size = static_cast<std::size_t>(shared_->count()) + 1;
+    if (s.said.size() != size)
+        s.said.resize(size, kNotLookedAt);
+    return &s.said;
+}
+
+bool Table::visibleAsSeen(std::vector<std::uint8_t>* seen, std::uint32_t recno) const
+{
+    if (!seen)
+        return visible(recno);
+    std::uint8_t& said = (*seen)[recno];
+    if (said == kNotLookedAt)
+        said = visible(recno) ? kFilterShows : kFilterLeavesOut;
+    return said == kFilterShows;
+}
+
 std::uint32_t Table::step(std::uint32_t from, bool forward) const
 {
     const std::uint32_t n = shared_->count();
+    std::vector<std::uint8_t>* const seen = seenRecords();
+    const auto shown = [this, seen](std::uint32_t r) { return visibleAsSeen(seen, r); };
     if (indexName_.empty()) {
         if (const SharedTable::ReadOrder* o = shared_->readOrder()) {
             const std::vector<std::uint32_t>& order = o->order;
             if (forward) {
                 for (std::size_t i = from == 0 ? 0 : o->positionOf(from) + 1; i < order.size(); ++i)
-                    if (visible(order[i]))
+                    if (shown(order[i]))
                         return order[i];
             } else {
                 for (std::size_t i = from == 0 ? order.size() : o->positionOf(from); i-- > 0;)
-                    if (visible(order[i]))
+                    if (shown(order[i]))
                         return order[i];
             }
             return 0;
         }
         if (forward) {
             for (std::uint32_t r = from + 1; r <= n; ++r)
-                if (visible(r))
+                if (shown(r))
                     return r;
         } else {
             for (std::uint32_t r = from == 0 ? n + 1 : std::min(from, n + 1); r-- > 1;)
-                if (visible(r))
+                if (shown(r))
                     return r;
         }
         return 0;
@@ -586,11 +630,11 @@ std::uint32_t Table::step(std::uint32_t from, bool forward) const
     }
     if (forward) {
         for (std::size_t i = pos + 1; i < o->order.size(); ++i)
-            if (visible(o->order[i]))
+            if (shown(o->order[i]))
                 return o->order[i];
     } else {
         for (std::size_t i = pos; i-- > 0;)
-            if (visible(o->order[i]))
+            if (shown(o->order[i]))
                 return o->order[i];
     }
     return 0;
@@ -703,8 +747,9 @@ std::int64_t Table::recordCount()
         && known.filter == filterText_)
         return known.count;
     std::int64_t n = 0;
+    std::vector<std::uint8_t>* const seen = seenRecords();
     for (std::uint32_t r = 1; r <= shared_->count(); ++r)
-        if (visible(r))
+        if (visibleAsSeen(seen, r))
             ++n;
     if (countsByRecordAlone())
         noteFilteredCount(mark, n);

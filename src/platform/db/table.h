@@ -441,6 +441,22 @@ private:
         std::string index;
     };
     Walk walk_;
+    // What the filter said of each record a step has looked at, while it
+    // reads only the record: a step over thousands of records the filter
+    // leaves out (the navigator asks whether a move would reach another
+    // record after every change) then reads none of them again. A record
+    // written since is looked at afresh; anything else that changes the
+    // table's records (another program's writes) starts a new log and so a
+    // new look at every record.
+    struct Seen {
+        const Filter* filter = nullptr;
+        std::string filterText;
+        ChangeMark mark;
+        std::vector<std::uint8_t> said;  // by record number: not looked at, shown, left out
+    };
+    mutable Seen seen_;
+    std::vector<std::uint8_t>* seenRecords() const;  // none without such a filter
+    bool visibleAsSeen(std::vector<std::uint8_t>* seen, std::uint32_t recno) const;
     bool countsByRecordAlone() const { return filtered_ && filterExpr_ && !onFilter_; }
     void noteFilteredCount(const ChangeMark& mark, std::int64_t count);
 };

@@ -1385,6 +1385,91 @@ TEST(TableFilter, AWalkToTheEndCountsForTheNextCountUntilSomethingIsWritten)
     }
 }
 
+// Whether a step from a record would reach another one, asked again after
+// each kind of change (the navigator asks after every write, from a record
+// with thousands the filter leaves out on either side): a record written
+// since the last ask, by this program or another, is looked at afresh; with
+// nothing written the second ask reads no record of the file.
+TEST(TableFilter, ANeighbourIsLookedForAgainOnlyWhereRecordsChanged)
+{
+    const int records = 6000;
+    const auto add = [](Table& t, int id, bool in) {
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.fieldByName("IN").setAsBoolean(in);
+        t.post();
+    };
+    struct Case {
+        const char* between;  // what happens after the first ask, before the second
+        bool prior, next;
+        bool readsNone;
+    };
+    for (const Case& c : {Case{"nothing", false, false, true}, Case{"an append it lets through", false, true, false},
+                          Case{"an append it leaves out", false, false, false},
+                          Case{"an edit that lets one after it through", false, true, false},
+                          Case{"an edit that lets one before it through", true, false, false},
+                          Case{"another filter", true, true, false},
+                          Case{"another program's edit seen", true, false, false}}) {
+        SCOPED_TRACE(c.between);
+        const std::string between = c.between;
+        TempDir dir;
+        CreateTable(dir.path(), "near", {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
+                                        {"IN", FieldType::Logical, 0, 0}});
+        const std::string dbf = dir.file("near.dbf");
+        {
+            Table t;
+            OpenTable(t, dir.path(), "near");
+            AppendNumbered(t, records, [](Table& r, int id) { r.fieldByName("IN").setAsBoolean(id == 3000); });
+        }
+        ForgetKeptOfClosedTables();
+        tw::testing::CountSyncs counting;
+        Table cursor, writer;
+        OpenTable(cursor, dir.path(), "near");
+        OpenTable(writer, dir.path(), "near");
+        const ReadingThrough through(cursor);  // every record read is read from the file
+        cursor.setFilter("IN");
+        cursor.setFiltered(true);
+        ASSERT_EQ(cursor.fieldByName("ID").asInteger(), 3000);
+        EXPECT_FALSE(cursor.hasNeighbour(false));
+        EXPECT_FALSE(cursor.hasNeighbour(true));
+        const auto edit = [&writer](int id, bool in) {
+            ASSERT_TRUE(writer.locate("ID", Value(static_cast<double>(id))));
+            writer.edit();
+            writer.fieldByName("IN").setAsBoolean(in);
+            writer.post();
+        };
+        if (between == "an append it lets through") {
+            add(writer, records + 1, true);
+        } else if (between == "an append it leaves out") {
+            add(writer, records + 1, false);
+        } else if (between == "an edit that lets one after it through") {
+            edit(5000, true);
+        } else if (between == "an edit that lets one before it through") {
+            edit(10, true);
+        } else if (between == "another filter") {
+            cursor.setFilter("IN OR ID = 1 OR ID = 6000");
+        } else if (between == "another program's edit seen") {
+            std::vector<std::uint8_t> bytes = ReadBytes(dbf);
+            const std::size_t header = bytes[8] | (bytes[9] << 8), length = bytes[10] | (bytes[11] << 8);
+            // IN is the third field: after the deletion mark and the first two.
+            const std::size_t in = 1 + bytes[32 + 16] + bytes[64 + 16];
+            bytes[header + (10 - 1) * length + in] = 'T';  // record 10's IN
+            ++bytes[16];                                 // the header's change counter
+            WriteBytes(dbf, bytes);
+            cursor.refresh();
+        }
+        ASSERT_EQ(cursor.fieldByName("ID").asInteger(), 3000);
+        const int before = counting.Counted().ReadsOf(dbf);
+        EXPECT_EQ(cursor.hasNeighbour(false), c.prior);
+        EXPECT_EQ(cursor.hasNeighbour(true), c.next);
+        if (c.readsNone)
+            EXPECT_EQ(counting.Counted().ReadsOf(dbf), before) << "the ask read the table again";
+        // What the steps find agrees with what was said.
+        cursor.prior();
+        EXPECT_EQ(cursor.bof(), !c.prior);
+    }
+}
+
 // Whether the filter lets the current record through, asked of records a
 // goTo reaches whatever the filter, with and without a filter and on no
 // record; a step would have stopped on exactly those it lets through.
