@@ -185,31 +185,21 @@ namespace {
 // copy's rounding leaves as it is.
 bool KeptByRounding(std::string_view bytes, std::size_t keptDecimals)
 {
-    // By pointer, a byte at a time: seventeen whole-number fields of every
-    // record of a forced pull come here twice.
-    const char* p = bytes.data();
-    const char* const e = p + bytes.size();
-    const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0' <= 9; };
-    while (p < e && *p == ' ')
-        ++p;
-    if (p == e)
+    std::size_t i = bytes.find_first_not_of(' ');
+    if (i == std::string_view::npos)
         return false;
-    if (*p == '-')
-        ++p;
-    const char* const whole = p;
-    while (p < e && digit(*p))
-        ++p;
-    if (p == whole || p - whole > 9)
+    if (bytes[i] == '-')
+        ++i;
+    std::size_t whole = 0;
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+        ++whole;
+    if (whole == 0 || whole > 9)
         return false;
-    if (p < e && *p == '.') {
-        const char* const first = ++p;
-        for (; p < e && digit(*p); ++p)
-            if (static_cast<std::size_t>(p - first) >= keptDecimals && *p != '0')
+    if (i < bytes.size() && bytes[i] == '.')
+        for (std::size_t decimals = 1; ++i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++decimals)
+            if (decimals > keptDecimals && bytes[i] != '0')
                 return false;
-    }
-    while (p < e && *p == ' ')
-        ++p;
-    return p == e;
+    return bytes.find_first_not_of(' ', i) == std::string_view::npos;
 }
 
 // A digit, and nothing but what a number is written with. Every number
