@@ -323,34 +323,41 @@ bool DecodePlainDecimal(const char* p, const char* e, double& out)
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // Sixteen significant digits reach it: the digits of a number below it
+    // are at most fifteen, leading zeros not counted.
+    constexpr std::uint64_t kSixteenDigits = 1'000'000'000'000'000;
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    const char* dot = std::find(p, e, '.');
+    const char* dot = static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(e - p)));
     const char* last = e;
-    if (dot != e) {
+    std::ptrdiff_t decimals = 0;
+    if (dot == nullptr) {
+        dot = e;
+    } else {
         while (last > dot + 1 && last[-1] == '0')
             --last;
-        if (last == dot + 1)
-            last = dot;  // "12." and "12.000" are whole
+        decimals = last - dot - 1;
+        if (decimals > 22)
+            return false;
     }
+    if (dot == p && decimals == 0)
+        return false;  // no digit
+    // The whole part, then the fraction's digits: the loops read every
+    // number field of a table's walk, with no test a digit they can spare.
     std::uint64_t digits = 0;
-    int significant = 0;
-    int decimals = 0;
-    bool any = false;
-    for (const char* q = p; q < last; ++q) {
-        if (q == dot)
-            continue;
-        if (*q < '0' || *q > '9')
-            return false;
-        any = true;
-        digits = digits * 10 + static_cast<unsigned>(*q - '0');
-        if (digits != 0 && ++significant > 15)
-            return false;
-        if (q > dot && dot != e && ++decimals > 22)
-            return false;
-    }
-    if (!any)
+    const auto take = [&digits](const char* q, const char* end) {
+        for (; q < end; ++q) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0';
+            if (d > 9)
+                return false;
+            digits = digits * 10 + d;
+            if (digits >= kSixteenDigits)
+                return false;
+        }
+        return true;
+    };
+    if (!take(p, dot) || (decimals > 0 && !take(dot + 1, last)))
         return false;
     const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
     out = negative ? -value : value;

@@ -1414,6 +1414,16 @@ Field::TextHead Field::asStringHead(std::size_t most) const
 
 double Field::asFloat() const
 {
+    // A number field straight from its stored bytes, as value() decodes it:
+    // the walks over every record read their numbers through here, and a
+    // Value made and let go for each costs as much as the reading.
+    table_->requireActive();
+    const FieldLayout& f = table_->shared_->layout.fields.at(static_cast<std::size_t>(index_));
+    if (f.def.type == FieldType::Float || f.def.type == FieldType::Smallint) {
+        const std::uint8_t* rec = table_->currentRecord();
+        double number = 0;
+        return rec != nullptr && DecodeNumber(f, rec, number) ? number : 0;
+    }
     Value v = value();
     if (auto* d = std::get_if<double>(&v))
         return *d;

@@ -42,6 +42,18 @@ std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resour
     if (passes_ == 0 || !lookedInPass_) {
         calendar_.refresh();
         lookedInPass_ = passes_ > 0;
+    } else if (const auto found = locatedInPass_.find(id); found != locatedInPass_.end()) {
+        // Found before in this pass, the table unchanged since: the same
+        // record again, gone to by its number (a pass over every task asks
+        // for a few calendars tens of thousands of times).
+        const db::Table::ChangeMark mark = calendar_.changeMark();
+        const auto at = read_.find(found->second);
+        if (mark.epoch == readAt_.epoch && mark.written == readAt_.written && at != read_.end()) {
+            if (calendar_.recNo() != found->second)
+                calendar_.goTo(found->second);
+            if (calendar_.recordPassesFilter())
+                return at->second;
+        }
     }
     if (!calendar_.locate("CREWID", db::Value(static_cast<double>(id)))) {
         for (const auto& [crew, record] : planned_.Added)
@@ -52,11 +64,14 @@ std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resour
     const db::Table::ChangeMark mark = calendar_.changeMark();
     if (mark.epoch != readAt_.epoch || mark.written != readAt_.written) {
         read_.clear();
+        locatedInPass_.clear();
         readAt_ = mark;
     }
     auto at = read_.find(calendar_.recNo());
     if (at == read_.end())
         at = read_.emplace(calendar_.recNo(), ReadCalendarRecord(calendar_)).first;
+    if (passes_ > 0)
+        locatedInPass_[id] = calendar_.recNo();
     return at->second;
 }
 
@@ -65,6 +80,7 @@ void CalendarTables::BeginPass()
     if (passes_++ == 0) {
         lookedInPass_ = false;
         holidaysLookedInPass_ = false;
+        locatedInPass_.clear();
     }
 }
 

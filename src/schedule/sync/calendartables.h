@@ -123,6 +123,9 @@ private:
     // same few calendars thousands of times, and reading one is costly.
     db::Table::ChangeMark readAt_{};
     std::unordered_map<std::uint32_t, CalendarRecord> read_;
+    // The record each resource's calendar was found on in the outermost
+    // pass under way, while the table is as it was then.
+    std::unordered_map<std::int32_t, std::uint32_t> locatedInPass_;
     // The calendars a plan lays the tasks on in place of the stored ones.
     PlannedCalendars planned_;
     int Mode() const { return planned_.Mode.value_or(state_.WorkCalendarMode); }

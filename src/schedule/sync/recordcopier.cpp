@@ -1,6 +1,10 @@
 #include "schedule/sync/recordcopier.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -141,6 +145,37 @@ void RecordCopier::CompareBytesWherePossible(db::Table& source, db::Table& targe
             c.width = static_cast<std::size_t>(to.width);
         }
     }
+    GatherStretches();
+}
+
+void RecordCopier::GatherStretches()
+{
+    stretches_.clear();
+    definite_.clear();
+    byValue_.clear();
+    std::vector<Stretch> fields;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const FieldCopy& c = fields_[i];
+        if (!c.byBytes) {
+            byValue_.push_back(i);
+            continue;
+        }
+        fields.push_back({c.fromAt, c.toAt, c.width});
+        if (c.kind != Kind::Text && c.kind != Kind::Date && c.kind != Kind::Generic)
+            definite_.push_back(i);
+    }
+    std::sort(fields.begin(), fields.end(),
+              [](const Stretch& a, const Stretch& b) { return a.toAt < b.toAt; });
+    for (const Stretch& f : fields) {
+        if (!stretches_.empty()) {
+            Stretch& last = stretches_.back();
+            if (last.toAt + last.width == f.toAt && last.fromAt + last.width == f.fromAt) {
+                last.width += f.width;
+                continue;
+            }
+        }
+        stretches_.push_back(f);
+    }
 }
 
 namespace {
@@ -167,6 +202,43 @@ bool KeptByRounding(std::string_view bytes, std::size_t keptDecimals)
     return bytes.find_first_not_of(' ', i) == std::string_view::npos;
 }
 
+// A digit, and nothing but what a number is written with. Every number
+// field of every record of a forced pull comes here twice (a start's pull
+// compares each record both ways): sixteen bytes are judged at a time.
+bool NumberWritten(std::string_view bytes)
+{
+    using Lanes = signed char __attribute__((vector_size(16)));
+    const auto judge = [](const Lanes v, Lanes& allowed, Lanes& digits) {
+        const Lanes digit = (v >= '0') & (v <= '9');
+        allowed &= digit | (v == ' ') | (v == '.') | (v == '+') | (v == '-') | (v == 'e') | (v == 'E');
+        digits |= digit;
+    };
+    Lanes allowed, digits;
+    std::memset(&allowed, 0xFF, sizeof allowed);
+    std::memset(&digits, 0, sizeof digits);
+    const std::size_t n = bytes.size();
+    if (n >= sizeof(Lanes)) {
+        Lanes v;
+        // Whole chunks, then the last sixteen bytes (overlapping the chunk before).
+        for (std::size_t at = 0; at + sizeof v <= n; at += sizeof v) {
+            std::memcpy(&v, bytes.data() + at, sizeof v);
+            judge(v, allowed, digits);
+        }
+        std::memcpy(&v, bytes.data() + n - sizeof v, sizeof v);
+        judge(v, allowed, digits);
+    } else {
+        // Padded with blanks, which a number may hold.
+        Lanes v;
+        std::memset(&v, ' ', sizeof v);
+        std::memcpy(&v, bytes.data(), n);
+        judge(v, allowed, digits);
+    }
+    std::uint64_t a[2], d[2];
+    std::memcpy(a, &allowed, sizeof a);
+    std::memcpy(d, &digits, sizeof d);
+    return (a[0] & a[1]) == ~std::uint64_t{0} && (d[0] | d[1]) != 0;
+}
+
 // Stored bytes that hold a definite value of the kind. A blank number or
 // logical counts as different from anything (the copy writes a value into
 // it), so equal bytes prove nothing for those; nor do a whole number or an
@@ -177,18 +249,7 @@ bool DefiniteBytes(Kind kind, std::string_view bytes)
     case Kind::Whole: return KeptByRounding(bytes, 0);
     case Kind::Currency: return KeptByRounding(bytes, 4);
     case Kind::Float:
-    case Kind::Counter: {
-        // A digit, and nothing but what a number is written with: one pass,
-        // as every field of every record of a forced pull comes here twice.
-        bool digit = false;
-        for (const char ch : bytes) {
-            if (ch >= '0' && ch <= '9')
-                digit = true;
-            else if (ch != ' ' && ch != '.' && ch != '+' && ch != '-' && ch != 'e' && ch != 'E')
-                return false;
-        }
-        return digit;
-    }
+    case Kind::Counter: return NumberWritten(bytes);
     case Kind::Logical: return bytes.size() == 1 && std::string_view("TtYyFfNn").find(bytes[0]) != bytes.npos;
     default: return true;
     }
@@ -254,9 +315,33 @@ void SetField(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& ta
 bool RecordCopier::Same(db::Table& source, db::Table& target, bool besidesZeroed) const
 {
     const std::string_view from = source.storedRecord(), to = target.storedRecord();
+    // Every field compared by bytes equal and definite: then only the others
+    // decide, in their order, as the field-by-field walk below would.
+    if (!from.empty() && !to.empty() && AllBytesSame(from, to)) {
+        for (const std::size_t i : byValue_) {
+            const FieldCopy& c = fields_[i];
+            if (!(besidesZeroed && c.kind == Kind::Zero) && !ValueSame(c, source, target))
+                return false;
+        }
+        return true;
+    }
     for (const FieldCopy& c : fields_)
         if (!(besidesZeroed && c.kind == Kind::Zero) && !BytesSame(c, from, to) && !ValueSame(c, source, target))
             return false;
+    return true;
+}
+
+bool RecordCopier::AllBytesSame(std::string_view from, std::string_view to) const
+{
+    for (const Stretch& s : stretches_)
+        if (s.fromAt + s.width > from.size() || s.toAt + s.width > to.size()
+            || std::memcmp(from.data() + s.fromAt, to.data() + s.toAt, s.width) != 0)
+            return false;
+    for (const std::size_t i : definite_) {
+        const FieldCopy& c = fields_[i];
+        if (!DefiniteBytes(c.kind, to.substr(c.toAt, c.width)))
+            return false;
+    }
     return true;
 }
 

@@ -8,6 +8,8 @@
 // all keeps an unchanged memo from being written into fresh blocks of the
 // memo file (a memo is never overwritten in place).
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/table.h"
@@ -69,6 +71,22 @@ public:
 private:
     // Marks the fields whose stored bytes may be compared (FieldCopy::byBytes).
     void CompareBytesWherePossible(db::Table& source, db::Table& target);
+    void GatherStretches();
+    // Whether every field compared by bytes holds equal, definite bytes.
+    bool AllBytesSame(std::string_view from, std::string_view to) const;
+
+    // The stored bytes of every field compared by bytes, as stretches that
+    // lie alike in both records: a record pair equal over all of them (the
+    // common case of a start's pull, which compares every record both ways)
+    // is told apart in a few comparisons rather than one per field.
+    struct Stretch {
+        std::size_t fromAt = 0, toAt = 0, width = 0;
+    };
+    std::vector<Stretch> stretches_;
+    // The fields among them whose bytes must also hold a definite value,
+    // and the fields compared by value, in their order (places in fields_).
+    std::vector<std::size_t> definite_;
+    std::vector<std::size_t> byValue_;
 
     std::vector<FieldCopy> fields_;
     bool lenient_ = false;

@@ -207,6 +207,36 @@ TEST_F(CalendarFromTables, ACalendarChangedBetweenTwoTasksIsTheOneTheSecondIsLai
     }
 }
 
+// A pass finds each resource's calendar once: asked again, it stands on the
+// same record, and a calendar saved here meanwhile is the one the next task
+// of that resource is laid onto.
+TEST_F(CalendarFromTables, WithinAPassEachTaskIsLaidOntoItsResourcesCalendarAsSavedThen)
+{
+    ws->state.WorkCalendarMode = 1;
+    AppendCalendar(ws->CalendarTable, 1, EightToFive());
+    AppendCalendar(ws->CalendarTable, 2, EightToFive());
+    db::Table& calendar = ws->CalendarTable;
+    WorkingTimePass pass(*calendars);
+    TDateTime start = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ExpectInstant(calendars->ComputeTaskEnd(1, start, Day(kMonday, 8), 1), Day(kMonday, 9));
+        EXPECT_EQ(calendar.fieldByName("CREWID").asInteger(), 1);
+        ExpectInstant(calendars->ComputeTaskEnd(2, start, Day(kMonday, 13), 12), Day(kTuesday, 16));
+        EXPECT_EQ(calendar.fieldByName("CREWID").asInteger(), 2);
+    }
+    // Resource 1's day ends at noon now.
+    ASSERT_TRUE(calendar.locate("CREWID", db::Value(1.0)));
+    calendar.edit();
+    calendar.fieldByName("END1").setAsFloat(EncodeTime(12, 0, 0, 0));
+    calendar.post();
+    ASSERT_TRUE(calendar.locate("CREWID", db::Value(2.0)));
+    ExpectInstant(calendars->ComputeTaskEnd(1, start, Day(kMonday, 8), 8), Day(kTuesday, 12));
+    EXPECT_EQ(calendar.fieldByName("CREWID").asInteger(), 1);
+    ExpectInstant(calendars->ComputeTaskEnd(2, start, Day(kMonday, 13), 12), Day(kTuesday, 16));
+    EXPECT_EQ(calendar.fieldByName("CREWID").asInteger(), 2);
+}
+
 TEST_F(CalendarFromTables, APassLooksAtTheCalendarTableOnceAndSeesWhatWasSavedBeforeIt)
 {
     ws->state.WorkCalendarMode = 1;

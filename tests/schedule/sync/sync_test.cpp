@@ -1277,7 +1277,8 @@ TEST_F(TwoWorkstations, APushOfChosenItemsKeepsANewerChangeMadeElsewhere)
 // The comparison before a copy reads equal stored bytes of fields defined
 // alike as the same value, except where the copy would still write: a blank
 // number or logical on both sides is filled in, and a text differing only in
-// case is a change.
+// case is a change. A record pair equal in all those bytes still differs by
+// its notes.
 TEST(RecordCopierComparison, EqualStoredBytesAreTheSameValueUnlessTheCopyWouldFillThemIn)
 {
     OneWorkstation one;
@@ -1314,6 +1315,10 @@ TEST(RecordCopierComparison, EqualStoredBytesAreTheSameValueUnlessTheCopyWouldFi
         {"another start", [](db::Table& t) { t.fieldByName("SD").setAsFloat(46011); }, false, false},
         {"a text in other case", [](db::Table& t) { t.fieldByName("DESC").setAsString("paint"); }, false,
          false},
+        // Every field compared by bytes equal: the notes, compared by value, decide.
+        {"the same notes", [](db::Table& t) { t.fieldByName("NOTES").setAsString("Bring ladders"); }, true,
+         true},
+        {"other notes", [](db::Table& t) { t.fieldByName("NOTES").setAsString("Bring a van"); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
