@@ -13,6 +13,9 @@ python3-dbfread:
     is stored whole.
     Its State, which takes capitals, typed to the field's last letter as
     "Straßenbahn-Sud", is stored as the fifteen letters "STRAßENBAHN-SUD".
+    Its Contact typed as "Łask yard" and Tab (refused), then Shift+Tab
+    back, mended to "Lodz yard" and Ctrl+Tab at once: the page turns and
+    the mended Contact is stored.
   - Add / Edit / Query: + under Jobs for one customer, "Łukasz yard",
     Return (refused, no box); a click on another customer, + under Jobs,
     "Yard lights", Return: the second customer's new job holds the name,
@@ -207,8 +210,33 @@ def customer_details():
                  sorted([r for r in records("customers.dbf", "LAST", "STATE") if r[0] != "Labedzki"]
                         + [("Labedzki", "STRAßENBAHN-SUD")]))
     no_box("Customer details, State")
+    # A Contact refused as the Tab left it, mended in its field (Shift+Tab
+    # back to it) and the page turned at once, the field not left first: the
+    # mended Contact is stored and the page turns (the refusal's mark held
+    # the page, the old reason said of the mended text, which was never
+    # written).
+    contact = find("Contact", lambda n: n.get_role() == Atspi.Role.TEXT and n.get_name() == "Contact")
+    query = find("the tab 'Add / Edit / Query'", named(Atspi.Role.PAGE_TAB, "Add / Edit / Query"))
+    click(contact)
+    xdo("key", "ctrl+a")
+    typed("Łask yard")
+    xdo("key", "Tab")
+    xdo("key", "shift+Tab")
+    xdo("key", "ctrl+a")
+    typed("Lodz yard")
+    xdo("key", "ctrl+Tab")
+    wait_records("Customer details: the mended Contact", "customers.dbf", ("LAST", "CONTACT1"),
+                 sorted([r for r in records("customers.dbf", "LAST", "CONTACT1") if r[0] != "Labedzki"]
+                        + [("Labedzki", "Lodz yard")]))
+    try:
+        wait_for("the page turned from the mended Contact", lambda: states(query).contains(State.SELECTED),
+                 timeout=10)
+    except TimeoutError as e:
+        faults.append(f"Customer details: {e}")
+    no_box("Customer details, Contact mended and Ctrl+Tab")
     print(f"Customer details: fields shown after the refusal {shown}; {len(before)} customers kept, "
-          "the mended one stored whole, its State as typed")
+          "the mended one stored whole, its State as typed, a Contact mended in its field stored as "
+          "the page turned")
 
 
 def jobs_of_two_customers():
