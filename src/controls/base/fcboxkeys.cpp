@@ -14,12 +14,6 @@ namespace tw::controls {
 
 namespace {
 
-// Keys typed while a refusal was said were meant for the fields the user
-// thought they had reached: a blank typed on into the box's button closed it,
-// and the rest of an address went into the refused field and every field
-// after it one place too early. Whatever keys wait to be delivered once the
-// refusal has been said are dropped; the user types again into the field in
-// front of them.
 bool IsKeyEvent(QEvent::Type type)
 {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
@@ -253,10 +247,15 @@ void DropRepeatsOfHeldKeys()
     WatchedKeys().HeldArmed = true;
 }
 
-// No event loop runs here: one would run whatever else waits too (the poll's
-// timer, a click's write, a deferred call) in the middle of the handler that
-// refused. The keys still to come are dropped by the watch as they come, by
-// when they were typed, as after a box.
+// Keys typed while a refusal was said were meant for the fields the user
+// thought they had reached: a blank typed on into the box's button closed it,
+// and the rest of an address went into the refused field and every field
+// after it one place too early. Whatever keys wait to be delivered once the
+// refusal has been said are dropped; the user types again into the field in
+// front of them. No event loop runs here to deliver them: it would run
+// whatever else waits too (the poll's timer, a click's write, a deferred
+// call) in the middle of the handler that refused. The watch drops them as
+// they come, by when they were typed, as after a box.
 void DropKeysTypedMeanwhile()
 {
     KeyWatch& watch = WatchedKeys();
