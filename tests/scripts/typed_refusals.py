@@ -13,7 +13,8 @@ python3-dbfread:
     is stored whole.
     Its State, which takes capitals, typed to the field's last letter as
     "Straßenbahn-Sud", is stored as the fifteen letters "STRAßENBAHN-SUD".
-    Its Contact typed as "Łask yard" and Tab (refused), then Shift+Tab
+    Its Contact typed as "Łask yard" and Tab (refused), clicked again and
+    Escape: the saved Contact shown again. Typed so once more, Tab, Shift+Tab
     back, mended to "Lodz yard" and Ctrl+Tab at once: the page turns and
     the mended Contact is stored.
   - Add / Edit / Query: + under Jobs for one customer, "Łukasz yard",
@@ -59,13 +60,35 @@ def start_window_manager(display):
     return wm
 
 
-def xdo(*args):
-    subprocess.run(["xdotool", *args], env=desktop, check=True, timeout=20)
+# A key or a click is sent at once; one xdotool call that takes longer is
+# the driver waiting on something, and the typist's rhythm the steps keep
+# (no pause after a refusal) is lost.
+XDO_DEADLINE = 10
+
+
+def xdo(*args, capture=False):
+    try:
+        return subprocess.run(["xdotool", *args], env=desktop, check=True, timeout=XDO_DEADLINE,
+                              capture_output=capture, text=True).stdout
+    except subprocess.TimeoutExpired:
+        raise TimeoutError(f"xdotool {' '.join(args)} did not end within {XDO_DEADLINE} s") from None
+
+
+def pointer():
+    where = dict(line.split("=", 1) for line in xdo("getmouselocation", "--shell", capture=True).split())
+    return int(where["X"]), int(where["Y"])
 
 
 def click(node):
+    """A click on the middle of node, where the pointer is seen to be first.
+    (xdotool's mousemove --sync waits for the pointer to move: on the spot
+    it already is, as a user clicks again into a field clicked before, it
+    waited some 16 s and then clicked.)"""
     e = node.get_extents(Atspi.CoordType.SCREEN)
-    xdo("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
+    x, y = e.x + e.width // 2, e.y + e.height // 2
+    xdo("mousemove", str(x), str(y))
+    wait_for(f"the pointer on {atspibus.label(node)} at {x},{y}", lambda: pointer() == (x, y), timeout=10)
+    xdo("click", "1")
 
 
 def typed(text):
@@ -217,6 +240,19 @@ def customer_details():
     # written).
     contact = find("Contact", lambda n: n.get_role() == Atspi.Role.TEXT and n.get_name() == "Contact")
     query = find("the tab 'Add / Edit / Query'", named(Atspi.Role.PAGE_TAB, "Add / Edit / Query"))
+    # First refused and taken back by the mouse's user: a click into the
+    # Contact (the pointer still on it) and Escape show the saved Contact
+    # again. (The field is then a new object on the bus: a reader hears the
+    # saved text as the keys coming to it.)
+    click(contact)
+    xdo("key", "ctrl+a")
+    typed("Łask yard")
+    xdo("key", "Tab")
+    click(contact)
+    xdo("key", "Escape")
+    contact = find("the saved Contact shown again after Escape",
+                   lambda n: n.get_role() == Atspi.Role.TEXT and n.get_name() == "Contact"
+                   and atspibus.text_of(n) == "Site office")
     click(contact)
     xdo("key", "ctrl+a")
     typed("Łask yard")
