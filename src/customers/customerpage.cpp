@@ -5,6 +5,7 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/data/fcrefusalhold.h"
 #include "controls/data/fctabledataset.h"
 #include "controls/edits/fconeline.h"
 #include "customers/customfieldsform.h"
@@ -112,10 +113,7 @@ void TCustomerPage::BindControls()
     customerSource_->SetDataSet(customers_.get());
     // A refused text is said in the status bar (and so to a screen reader),
     // never in a box: the user is typing on, and the next key would answer it.
-    const auto showError = [this](QWidget*, const std::exception& e) {
-        refusalShown_ = true;
-        SayRefused(e);
-    };
+    const auto showError = [this](QWidget*, const std::exception& e) { SayRefused(e); };
     for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
         auto* edit = findChild<controls::TFcDBEdit*>(QLatin1String(f.Edit));
         edit->SetDataSource(customerSource_.get());
@@ -180,12 +178,13 @@ void TCustomerPage::BindControls()
 // customer and a removal are the tab's, and the navigator does nothing more.
 bool TCustomerPage::NavigatorBeforeAction(controls::TNavigateBtn button)
 {
-    // The click took the focus from an edit whose text was then refused, and
-    // the edit has said so: the press does nothing more, as after a refused post.
-    // A refusal the user has since put right or dropped (Escape) is no
-    // longer shown: a text typed after it is posted, and refused anew if so.
-    const bool refusedShown = std::exchange(refusalShown_, false) && Unposted() && RefusedField() != nullptr;
-    if (refusedShown || !PostEdits()) {
+    // A text still refused (the click took the focus from an edit whose text
+    // was then refused, or one refused earlier) is said again and has the
+    // keys: the press does nothing more, as after a refused post. Whether a
+    // text is refused is asked of what the fields show now: one the user has
+    // since mended, in its field or not yet left, is written, and one dropped
+    // (Escape) holds nothing.
+    if (controls::HoldsRefusedRecordText(*this) || !PostEdits()) {
         FocusRefused();
         return false;
     }
@@ -358,7 +357,6 @@ bool TCustomerPage::PostEdits()
     } catch (const db::DbError& e) {
         if (e.code() != db::ErrorCode::ValueDoesNotFit)
             throw;
-        refusalShown_ = true;
         SayRefused(e);
         return false;
     }
@@ -382,8 +380,6 @@ bool TCustomerPage::PostEdits()
         if (!cut.empty())
             ui_.SetStatusText(0, cut);
     });
-    if (posted)
-        refusalShown_ = false;
     if (posted)
         QTimer::singleShot(0, this, [this] { FollowTypedName(); });
     return posted;

@@ -145,7 +145,6 @@ private:
     ShowCounts shown_;
     std::int32_t loadedCid_ = -1;  // the customer ShowCustomer filled the check boxes with
     bool leavingNotes_ = false;    // the notes' focus-out is being handed to them
-    bool refusalShown_ = false;    // an edit or the notes reported a refused text, not posted since
     bool moveShown_ = false;       // the navigator's press has been shown by the after-scroll
     std::unique_ptr<controls::TTableDataSet> customers_;
     std::unique_ptr<controls::TDataSource> customerSource_;

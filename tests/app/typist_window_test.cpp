@@ -576,6 +576,88 @@ TEST_P(TypistTest, ARefusedCompanyNameHoldsOffAnotherPage)
     }
 }
 
+// A name refused as the user tabbed on ("Ł", which the table's code page
+// lacks), then at once: a click back into it, the name mended, and whatever
+// leaves the record without leaving the field first (a navigator button, a
+// key, another page). The mended name is the one written and the move is
+// made: the refusal was said for the text the user has since typed over, and
+// counted still as shown, it held the page with the old reason or without a
+// word, and the mended name was never written.
+TEST_P(TypistTest, ANameMendedAfterItsRefusalIsWrittenByWhatLeavesTheRecord)
+{
+    examples::AddSampleTask(window, bob, {"Brook", "Garage", "Lay floor", Day(9, 10), 1});
+    ActivateMainWindow();
+    TCustomerPage* details = window.Features().Customers->Page();
+    auto* navigator = details->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        return [k, modifiers] { QTest::keyClick(QApplication::focusWidget(), k, modifiers); };
+    };
+    const QStringList customerNames{QStringLiteral("LAST"), QStringLiteral("FIRST")};
+    const struct {
+        const char* name;
+        int page;
+        const char* field;  // made with its page
+        db::Table* table;
+        QStringList fields;
+        QString refused;
+        const char* mended;
+        std::function<void()> leave;
+        int pageAfter;  // the page shown once the record is left
+        bool moves;     // to another customer
+    } cases[] = {
+        {"a customer's first name, the navigator's Next", TMainScreen::CustomerTabPage, "DBEdit31",
+         &window.Session().Data().CustomersTable, customerNames, QStringLiteral("Łukasz"), "Lukasz",
+         [&] { click(navigator->Button(controls::nbNext)); }, TMainScreen::CustomerTabPage, true},
+        {"a customer's first name, Page Down", TMainScreen::CustomerTabPage, "DBEdit31",
+         &window.Session().Data().CustomersTable, customerNames, QStringLiteral("Łukasz"), "Lukas",
+         key(Qt::Key_PageDown, Qt::NoModifier), TMainScreen::CustomerTabPage, true},
+        {"a customer's first name, Ctrl+Tab", TMainScreen::CustomerTabPage, "DBEdit31",
+         &window.Session().Data().CustomersTable, customerNames, QStringLiteral("Łukasz"), "Luke",
+         key(Qt::Key_Tab, Qt::ControlModifier), TMainScreen::CustomerTabPage + 1, false},
+        {"the company's name, Ctrl+Tab", TMainScreen::MyCompanyPage, "CompanyName",
+         &window.Session().Data().MyCompanyTable, {QStringLiteral("MYCOMPY")},
+         QStringLiteral("Łódź Tiling"),
+         "Lodz Tiling", key(Qt::Key_Tab, Qt::ControlModifier), TMainScreen::MyCompanyPage + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Boxes.clear();
+        testing::ClickTab(window, c.page);
+        if (c.page == TMainScreen::CustomerTabPage)
+            click(navigator->Button(controls::nbFirst));
+        auto* field = window.findChild<QLineEdit*>(QLatin1String(c.field));
+        ASSERT_NE(field, nullptr);
+        const std::string path = c.table->path();
+        db::Table& customers = window.Session().Data().CustomersTable;
+        const std::uint32_t customer = customers.recNo();
+        const std::string lastName = details->Edit("DBEdit1")->text().toStdString();
+        ClickInto(field);
+        tw::testing::TypeLetters(field, c.refused);
+        Keys("\t");
+        ASSERT_TRUE(controls::MarkedUnsaved(field)) << "the name was refused as the Tab left it";
+        ASSERT_TRUE(window.StatusText(0).startsWith(QStringLiteral("Not saved: ")))
+            << window.StatusText(0).toStdString();
+        ClickInto(field);
+        Keys(c.mended);
+        c.leave();
+        ExpectNoBox();
+        EXPECT_FALSE(window.StatusText(0).startsWith(QStringLiteral("Not saved: ")))
+            << "an old refusal said of the mended name: " << window.StatusText(0).toStdString();
+        EXPECT_FALSE(controls::MarkedUnsaved(field));
+        EXPECT_EQ(window.TabControl()->currentIndex(), c.pageAfter) << "held where the name was mended";
+        if (c.page == TMainScreen::CustomerTabPage) {
+            const std::string stored = testing::DbfRecords(path, c.fields);
+            EXPECT_NE(stored.find(lastName + "|" + c.mended + "\n"), std::string::npos) << stored;
+            EXPECT_EQ(customers.recNo() != customer, c.moves)
+                << "the move was not made, or one made that was not asked for";
+        } else {
+            EXPECT_EQ(testing::DbfRecords(path, c.fields), std::string(c.mended) + "\n");
+        }
+    }
+}
+
 // A text the jobs or resources grid refuses (a job's name with "Ł", a rate
 // of twelve digits) typed into a cell and at once a key that leaves its row:
 // Ctrl+N (a new row) or Down (the next one). The text is written into no row,

@@ -13,6 +13,10 @@ python3-dbfread:
     is stored whole.
     Its State, which takes capitals, typed to the field's last letter as
     "Straßenbahn-Sud", is stored as the fifteen letters "STRAßENBAHN-SUD".
+    Its Contact typed as "Łask yard" and Tab (refused), clicked again and
+    Escape: the saved Contact shown again. Typed so once more, Tab, Shift+Tab
+    back, mended to "Lodz yard" and Ctrl+Tab at once: the page turns and
+    the mended Contact is stored.
   - Add / Edit / Query: + under Jobs for one customer, "Łukasz yard",
     Return (refused, no box); a click on another customer, + under Jobs,
     "Yard lights", Return: the second customer's new job holds the name,
@@ -56,13 +60,35 @@ def start_window_manager(display):
     return wm
 
 
-def xdo(*args):
-    subprocess.run(["xdotool", *args], env=desktop, check=True, timeout=20)
+# A key or a click is sent at once; one xdotool call that takes longer is
+# the driver waiting on something, and the typist's rhythm the steps keep
+# (no pause after a refusal) is lost.
+XDO_DEADLINE = 10
+
+
+def xdo(*args, capture=False):
+    try:
+        return subprocess.run(["xdotool", *args], env=desktop, check=True, timeout=XDO_DEADLINE,
+                              capture_output=capture, text=True).stdout
+    except subprocess.TimeoutExpired:
+        raise TimeoutError(f"xdotool {' '.join(args)} did not end within {XDO_DEADLINE} s") from None
+
+
+def pointer():
+    where = dict(line.split("=", 1) for line in xdo("getmouselocation", "--shell", capture=True).split())
+    return int(where["X"]), int(where["Y"])
 
 
 def click(node):
+    """A click on the middle of node, where the pointer is seen to be first.
+    (xdotool's mousemove --sync waits for the pointer to move: on the spot
+    it already is, as a user clicks again into a field clicked before, it
+    waited some 16 s and then clicked.)"""
     e = node.get_extents(Atspi.CoordType.SCREEN)
-    xdo("mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
+    x, y = e.x + e.width // 2, e.y + e.height // 2
+    xdo("mousemove", str(x), str(y))
+    wait_for(f"the pointer on {atspibus.label(node)} at {x},{y}", lambda: pointer() == (x, y), timeout=10)
+    xdo("click", "1")
 
 
 def typed(text):
@@ -207,8 +233,46 @@ def customer_details():
                  sorted([r for r in records("customers.dbf", "LAST", "STATE") if r[0] != "Labedzki"]
                         + [("Labedzki", "STRAßENBAHN-SUD")]))
     no_box("Customer details, State")
+    # A Contact refused as the Tab left it, mended in its field (Shift+Tab
+    # back to it) and the page turned at once, the field not left first: the
+    # mended Contact is stored and the page turns (the refusal's mark held
+    # the page, the old reason said of the mended text, which was never
+    # written).
+    contact = find("Contact", lambda n: n.get_role() == Atspi.Role.TEXT and n.get_name() == "Contact")
+    query = find("the tab 'Add / Edit / Query'", named(Atspi.Role.PAGE_TAB, "Add / Edit / Query"))
+    # First refused and taken back by the mouse's user: a click into the
+    # Contact (the pointer still on it) and Escape show the saved Contact
+    # again. (The field is then a new object on the bus: a reader hears the
+    # saved text as the keys coming to it.)
+    click(contact)
+    xdo("key", "ctrl+a")
+    typed("Łask yard")
+    xdo("key", "Tab")
+    click(contact)
+    xdo("key", "Escape")
+    contact = find("the saved Contact shown again after Escape",
+                   lambda n: n.get_role() == Atspi.Role.TEXT and n.get_name() == "Contact"
+                   and atspibus.text_of(n) == "Site office")
+    click(contact)
+    xdo("key", "ctrl+a")
+    typed("Łask yard")
+    xdo("key", "Tab")
+    xdo("key", "shift+Tab")
+    xdo("key", "ctrl+a")
+    typed("Lodz yard")
+    xdo("key", "ctrl+Tab")
+    wait_records("Customer details: the mended Contact", "customers.dbf", ("LAST", "CONTACT1"),
+                 sorted([r for r in records("customers.dbf", "LAST", "CONTACT1") if r[0] != "Labedzki"]
+                        + [("Labedzki", "Lodz yard")]))
+    try:
+        wait_for("the page turned from the mended Contact", lambda: states(query).contains(State.SELECTED),
+                 timeout=10)
+    except TimeoutError as e:
+        faults.append(f"Customer details: {e}")
+    no_box("Customer details, Contact mended and Ctrl+Tab")
     print(f"Customer details: fields shown after the refusal {shown}; {len(before)} customers kept, "
-          "the mended one stored whole, its State as typed")
+          "the mended one stored whole, its State as typed, a Contact mended in its field stored as "
+          "the page turned")
 
 
 def jobs_of_two_customers():

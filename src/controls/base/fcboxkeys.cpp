@@ -14,21 +14,6 @@ namespace tw::controls {
 
 namespace {
 
-// Keys typed while a refusal was said were meant for the fields the user
-// thought they had reached: a blank typed on into the box's button closed it,
-// and the rest of an address went into the refused field and every field
-// after it one place too early. Whatever keys wait to be delivered once the
-// refusal has been said are dropped; the user types again into the field in
-// front of them.
-class DropWaitingKeys : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
-    }
-};
-
 bool IsKeyEvent(QEvent::Type type)
 {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
@@ -139,6 +124,9 @@ public:
     bool HeldArmed = false;
     KeyClock Clock;
 
+    // Keys typed until now and still on their way are dropped as they come.
+    void DropTypedUntilNow() { typedForNoOne_ = std::max(typedForNoOne_, Clock.Now()); }
+
     bool RefusesNow(const QWidget* box)
     {
         const Guard* guard = GuardOf(box);
@@ -166,8 +154,9 @@ public:
                 HeldArmed = false;
         }
         const qint64 typedAt = Clock.TypedAt(*key);
-        // Typed into a box that has closed since: not for the window under it.
-        if (typedAt < typedIntoClosedBox_)
+        // Typed into a box that has closed since, or while a refusal was
+        // being said: not for the window under it, nor for the refused field.
+        if (typedAt < typedForNoOne_)
             return Refuse(event);
         if (type == QEvent::KeyPress && !repeat)
             lastPress_ = std::max(lastPress_, typedAt);
@@ -205,7 +194,7 @@ private:
         if (shown)
             guards_.push_back(Guard{window, Clock.Now(), lastPress_, {}});
         else
-            typedIntoClosedBox_ = Clock.Now();
+            DropTypedUntilNow();
     }
 
     Guard* GuardOf(const QWidget* box)
@@ -227,7 +216,7 @@ private:
 
     std::vector<Guard> guards_;
     qint64 lastPress_ = kNever;
-    qint64 typedIntoClosedBox_ = kNever;
+    qint64 typedForNoOne_ = kNever;  // keys typed before this are dropped as they come
 };
 
 // Installed once on the running application, never while it dispatches an
@@ -258,15 +247,22 @@ void DropRepeatsOfHeldKeys()
     WatchedKeys().HeldArmed = true;
 }
 
+// Keys typed while a refusal was said were meant for the fields the user
+// thought they had reached: a blank typed on into the box's button closed it,
+// and the rest of an address went into the refused field and every field
+// after it one place too early. Whatever keys wait to be delivered once the
+// refusal has been said are dropped; the user types again into the field in
+// front of them. No event loop runs here to deliver them: it would run
+// whatever else waits too (the poll's timer, a click's write, a deferred
+// call) in the middle of the handler that refused. The watch drops them as
+// they come, by when they were typed, as after a box.
 void DropKeysTypedMeanwhile()
 {
-    DropWaitingKeys drop;
-    QCoreApplication::instance()->installEventFilter(&drop);
+    KeyWatch& watch = WatchedKeys();
     QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
     QCoreApplication::removePostedEvents(nullptr, QEvent::KeyRelease);
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    QCoreApplication::instance()->removeEventFilter(&drop);
-    DropRepeatsOfHeldKeys();
+    watch.DropTypedUntilNow();
+    watch.HeldArmed = true;
 }
 
 bool BoxRefusesKeysNow(const QWidget* box)

@@ -51,8 +51,10 @@ QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, con
 bool BoxRefusesKeysNow(const QWidget* box);
 
 // Keys typed while a refusal was being said were meant for the fields the
-// user thought they had reached: every key waiting to be delivered is
-// dropped, and so are the repeats of a key still held (DropRepeatsOfHeldKeys).
+// user thought they had reached: every key typed until now and still on its
+// way is dropped as it comes (by when it was typed, as after a box), and so
+// are the repeats of a key still held (DropRepeatsOfHeldKeys). Runs no event
+// loop: nothing else that waits (the poll, a write) runs inside the refusal.
 // Called once a refusal has been said on the status bar.
 void DropKeysTypedMeanwhile();
 // A key held down from before a box opened or a refusal was said repeats on

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -145,6 +146,9 @@ public:
     // that a move found nothing; a descendant that can look says more.
     virtual bool HasPrior() const { return !Bof(); }
     virtual bool HasNext() const { return !Eof(); }
+    // The current record's number, to tell one record from another; -1
+    // where the descendant keeps none.
+    virtual std::int64_t RecNo() const { return -1; }
     // Records may be changed through it (open and not read-only).
     virtual bool CanModify() const = 0;
 

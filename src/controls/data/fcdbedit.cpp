@@ -239,7 +239,7 @@ TFcStatusBar* BarOfWindow(const QWidget* control)
 // middle of the run took the keys after the refused one, and the field was
 // saved with a key missing ("17-555-0111" for "217-555-0111").
 EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEvent& onError, QString& said,
-                    bool& refusedRun)
+                    bool& refusedRun, std::int64_t& refusedOn)
 {
     if (refusedRun) {
         EntryBeep();
@@ -264,6 +264,8 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
         const TFcStatusBar* bar = BarOfWindow(control);
         said = bar ? bar->PanelText(0) : QString();
         refusedRun = true;
+        const TDataSet* data = link.DataSet();
+        refusedOn = data ? data->RecNo() : -1;
         return EditBegun::Refused;
     }
 }
@@ -277,6 +279,18 @@ void EndRefusedRun(QWidget* control, QString& said, bool& refusedRun)
     if (bar && !said.isEmpty() && bar->PanelText(0) == said)
         bar->SetPanelText(0, QString());
     said.clear();
+}
+
+// The record shown now is another than the one the run was refused on (a
+// move while the keys stay in the field: Page Down, a navigator's Next): the
+// run and its words were that record's, and the keys typed now ask this one.
+// A record shown anew where it was (a refresh) keeps the run.
+void EndRunOfAnotherRecord(const TFieldDataLink& link, QWidget* control, QString& said, bool& refusedRun,
+                           std::int64_t refusedOn)
+{
+    const TDataSet* data = link.DataSet();
+    if (refusedRun && data && data->RecNo() != refusedOn)
+        EndRefusedRun(control, said, refusedRun);
 }
 
 }  // namespace
@@ -380,11 +394,15 @@ TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
     // a reader is told the field takes typing wherever the field may change.
     SetTypingOpener(
         edit_, [this] { return link_.CanModify(); },
-        [this] { return BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_) == EditBegun::Editing; });
+        [this] {
+            const EditBegun begun = BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_, refusedOn_);
+            return begun == EditBegun::Editing;
+        });
     link_.OnActiveChange = [this] { ActiveChanged(); };
     // Whatever shows the field's value again or writes the text takes the
     // mark of a refused text away; a refusal puts it on.
     link_.OnDataChange = [this] {
+        EndRunOfAnotherRecord(link_, edit_, refusalSaid_, refusedRun_, refusedOn_);
         DataChanged();
         ClearUnsaved(edit_);
     };
@@ -548,7 +566,7 @@ void TDBEditControl::ShowText(const QString& text)
 
 bool TDBEditControl::BeginTyping()
 {
-    return BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_) == EditBegun::Editing;
+    return BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_, refusedOn_) == EditBegun::Editing;
 }
 
 bool TDBEditControl::TakesTypedChar(QChar c) const
@@ -577,7 +595,7 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
     }
     if (!Changes(event))
         return true;
-    const EditBegun begun = BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_);
+    const EditBegun begun = BeginEdit(link_, edit_, OnError, refusalSaid_, refusedRun_, refusedOn_);
     if (begun == EditBegun::Refused) {
         event->accept();
         return false;
@@ -741,6 +759,7 @@ TDBTextBinding::TDBTextBinding(QWidget* control, const TDataErrorEvent& onError,
 {
     setReadOnly(true);
     Link.OnDataChange = [this] {
+        EndRunOfAnotherRecord(Link, control_, refusalSaid_, refusedRun_, refusedOn_);
         ClearUnsaved(control_);
         // Only the beginning of a long text is read: the same beginning of
         // a text as long again (untouched since) keeps the caret and the
@@ -826,7 +845,7 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
     }
     const bool changes = Changes(event);
     if (changes || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const EditBegun begun = BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_);
+        const EditBegun begun = BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_);
         if (begun == EditBegun::Refused) {
             event->accept();
             return false;
@@ -864,7 +883,7 @@ bool TDBTextBinding::Drop(bool readOnly, QDropEvent* event)
 {
     if (!readOnly || !Link.CanModify() || DraggedFromWithin(control_, event) || !event->mimeData()->hasText())
         return false;
-    if (BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_) == EditBegun::Editing)
+    if (BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_) == EditBegun::Editing)
         return false;
     event->ignore();
     return true;

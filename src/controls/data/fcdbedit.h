@@ -11,8 +11,9 @@
 // pasting, cutting or undoing first puts the data set into edit mode (when
 // the source allows it); Escape shows the field's value again. A key the
 // record refuses (locked or deleted on another workstation) is said on the
-// status bar, and so is every key typed after it, until Escape or a leave:
-// a record let go meanwhile never takes the run with a key missing. The text is
+// status bar, and so is every key typed after it, until Escape, a leave or a
+// move to another record: a record let go meanwhile never takes the run with
+// a key missing, and the next record's keys are its own. The text is
 // written into the field when the record is posted, or when the focus leaves
 // the edit while the data set edits; a text the field refuses there stays
 // in the edit marked "Not saved" (MarkUnsaved) and goes to OnError, the focus
@@ -165,6 +166,7 @@ private:
     bool finishOwed_ = false;           // it kept that back while another window had the focus
     QString refusalSaid_;               // the bar's words for the last key the record refused
     bool refusedRun_ = false;           // a key of the run being typed was refused
+    std::int64_t refusedOn_ = -1;       // on this record (TDataSet::RecNo)
 };
 
 // Whether the edit takes the clipboard's text (TFcCustomEdit::TakesPasted);
@@ -297,6 +299,7 @@ private:
     bool showing_ = false;
     QString refusalSaid_;   // the bar's words for the last key the record refused
     bool refusedRun_ = false;  // a key of the run being typed was refused
+    std::int64_t refusedOn_ = -1;  // on this record (TDataSet::RecNo)
 };
 
 // The data-aware memo's and rich edit's link settings and error handler, over

@@ -63,9 +63,13 @@ bool HoldsRefusedRecordText(QWidget& page)
     QWidget* held = nullptr;
     // The field being typed in has not been left yet: its text is tried as a
     // leave would try it, and refused it is marked and said as a leave says it.
+    // So is a marked one the user came back to: what it holds now may be the
+    // refused text mended, which its mark does not know until it is written
+    // (held on the mark's word, the mended text was never written and the
+    // old reason was said of it).
     QWidget* focus = QApplication::focusWidget();
     TDataErrorEvent* onError = nullptr;
-    if (focus && page.isAncestorOf(focus) && !MarkedUnsaved(focus)) {
+    if (focus && page.isAncestorOf(focus)) {
         TFieldDataLink* link = RecordLinkOf(focus, onError);
         if (link && link->Editing() && link->IsModified()) {
             try {

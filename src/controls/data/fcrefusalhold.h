@@ -17,10 +17,11 @@ class TFcStatusBar;
 bool RefusedTextHeld(const QWidget& window, const QString& said);
 
 // Whether page holds a data-aware field's text its field refuses: one still
-// marked "Not saved", or the one the user is typing in, which is written now
-// and refused. That field is given the focus and the reason is said again on
-// the window's status bar. Whatever would show the page's record anew (a page
-// turn: the next page reads the record again) asks this first, or the text
+// marked "Not saved", or the one the user is typing in (marked or not: the
+// refused text may have been mended there), which is written now and refused
+// (written, its mark goes). That field is given the focus and the reason is
+// said again on the window's status bar. Whatever would show the page's
+// record anew (a page turn, a navigator's move) asks this first, or the text
 // was gone without a word. Refused texts that are no record's (a dialog's, a
 // plain field's) hold nothing here.
 bool HoldsRefusedRecordText(QWidget& page);

@@ -23,6 +23,7 @@ public:
     bool Eof() const override;
     bool HasPrior() const override;
     bool HasNext() const override;
+    std::int64_t RecNo() const override { return table_.active() ? table_.recNo() : -1; }
     bool CanModify() const override;
     // A data set that shows without changing (a read-only copy of the
     // schedule): nothing changes through it, though the table may.

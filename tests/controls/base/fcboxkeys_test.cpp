@@ -176,5 +176,42 @@ TEST_F(BoxKeys, ABoxThatCameUpWhileTheKeyboardRestedTakesTheFirstKey)
     EXPECT_TRUE(KeysBackIn(first)) << "the keys did not go back to the field";
 }
 
+// A refusal said on the status bar as the user pressed Return: the keys
+// already on their way behind it are dropped, and nothing else the program
+// has waiting runs inside the refusal (the poll's timer, a write a click or
+// a deferred call sets off): run there, it read or wrote the tables in the
+// middle of the handler that refused, and a failing write it met refused again
+// inside itself.
+TEST_F(BoxKeys, KeysTypedMeanwhileAreDroppedWithoutRunningWhatWaits)
+{
+    first->clear();
+    second->clear();
+    int ranInside = 0, ranAfter = 0;
+    bool refusing = false;
+    const auto waiting = [&] { ++(refusing ? ranInside : ranAfter); };
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, &window, waiting);
+    QObject::connect(first, &QLineEdit::returnPressed, &window, [&] {
+        // A key typed on behind the Return, and work that waits for the event loop.
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(second, new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
+        QTimer::singleShot(0, &window, waiting);
+        poll.start();
+        refusing = true;
+        DropKeysTypedMeanwhile();
+        refusing = false;
+    });
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(ranInside, 0) << "work that waited ran inside the refusal";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ranAfter >= 2; }, 5000))
+        << "waited for the waiting work to run after the refusal";
+    EXPECT_TRUE(second->text().isEmpty()) << "a key typed on behind the refusal landed";
+    // A key typed once the refusal was said goes where it is sent.
+    second->setFocus();
+    Type("y");
+    EXPECT_EQ(second->text(), QStringLiteral("y"));
+}
+
 }  // namespace
 }  // namespace tw::controls

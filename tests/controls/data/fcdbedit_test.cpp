@@ -405,6 +405,47 @@ TEST_F(DBEdits, ARunOfKeysWithOneRefusedIsNeverStoredWithTheKeyMissing)
     }
 }
 
+// A key refused because another workstation holds the record, then a move
+// to the next record with the keys still in the field (Page Down, the
+// navigator's Next): the refused run was the first record's, and the keys
+// typed on the next one go into it. The run went on being refused with the
+// first record's reason, the next record's own keys dropped.
+TEST_F(DBEdits, ARunRefusedOnOneRecordRefusesNoKeyOnTheNext)
+{
+    const auto said = SaidOnTheBarWithAMemo();
+    TFcStatusBar* const bar = said.first;
+    TFcDBMemo* const memo = said.second;
+    const struct {
+        const char* what;
+        QWidget* field;
+        const char* column;
+    } cases[] = {{"edit", name, "NAME"}, {"memo", memo, "NOTES"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data->First();
+        const std::string first = Stored(1, c.column), second = Stored(2, c.column);
+        db::Table otherDesk;
+        OnTheFirstRecordAsAnotherDesk(otherDesk);
+        otherDesk.edit();
+        FocusOn(c.field);
+        QTest::keyClick(c.field, Qt::Key_Home);
+        QTest::keyClick(c.field, 'x');
+        ASSERT_TRUE(bar->PanelText(0).contains(QStringLiteral("locked"))) << bar->PanelText(0).toStdString();
+        data->Next();
+        ASSERT_EQ(QApplication::focusWidget(), c.field);
+        QTest::keyClick(c.field, Qt::Key_Home);
+        QTest::keyClick(c.field, 'y');
+        EXPECT_EQ(data->State(), dsEdit) << "the key was refused with the other record's reason";
+        EXPECT_FALSE(bar->PanelText(0).contains(QStringLiteral("locked"))) << bar->PanelText(0).toStdString();
+        Leave();
+        data->Post();
+        EXPECT_EQ(Stored(2, c.column), "y" + second);
+        EXPECT_EQ(Stored(1, c.column), first);
+        otherDesk.cancel();
+        otherDesk.close();
+    }
+}
+
 // A text the field refuses stays in the edit for the user to mend, marked as
 // not saved (a user who typed on took "Łukasz" for kept while the
 // record held the old name): aloud and on screen, for a refusal at the leave
