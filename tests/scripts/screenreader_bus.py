@@ -56,7 +56,7 @@ import time
 import warnings
 
 import atspibus
-from atspibus import children, label, named, press, pump, showing, states, stop_desktop, text_of, wait_for
+from atspibus import Vanished, children, gone, label, named, press, pump, showing, states, stop_desktop, text_of, wait_for
 
 PROGRAM, SAMPLE, HOOK = sys.argv[1:4]
 WORK = tempfile.mkdtemp(prefix="tw-bus-")
@@ -115,18 +115,38 @@ MANY = {Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.LIST, Atspi.Role.TRE
 ITEMS_READ = 12
 
 
-def walk(node, parent_showing=True, path=()):
-    """Every object under node with the path to it, as a reader walks the
-    tree: children of a view only as far as ITEMS_READ."""
-    yield node, parent_showing, path
-    role = node.get_role()
-    shown = showing(node)
-    kids = children(node)
-    if role in MANY:
-        kids = kids[:ITEMS_READ]
-    for child in kids:
-        if child is not None:
-            yield from walk(child, parent_showing and shown, path + (node,))
+def walk(node):
+    """Every object under node as a reader walks the tree (atspibus.Seen,
+    parents first): children of a view only as far as ITEMS_READ. An object
+    that goes meanwhile is read again from its parent; one that stays gone
+    is in atspibus.LOST. Raises Vanished when node itself goes."""
+    return atspibus.read_tree(node, MANY, ITEMS_READ)
+
+
+def each_read(where, seen, check):
+    """check(node) on a walked object; one that went since the walk is read
+    again from its parent and checked once more, and one that stays gone is
+    put in atspibus.LOST with where."""
+    try:
+        return check(seen.node)
+    except GLib.Error as e:
+        if not gone(e):
+            raise
+        why = str(e)
+    try:
+        parent = seen.path[-1]
+        now = atspibus.again(parent, seen.index, seen.path, seen.parent_showing, why,
+                             time.monotonic() + atspibus.VANISHED_WAIT)
+    except Vanished:
+        now = None
+    if now is not None and now.role == seen.role:
+        try:
+            return check(now.node)
+        except GLib.Error as e:
+            if not gone(e):
+                raise
+    atspibus.LOST.append(f"{where}: {seen.label()} went while it was read")
+    return None
 
 
 def inside(inner, outer, slack=1):
@@ -159,9 +179,18 @@ class Program(atspibus.Program):
 def find(root, test, hidden=False):
     """The first object under root that test accepts; shown ones only unless
     hidden."""
-    for node, shown, _ in walk(root):
-        if (hidden or (shown and showing(node))) and test(node):
-            return node
+    try:
+        tree = walk(root)
+    except Vanished:
+        return None
+    for seen in tree:
+        if hidden or (seen.parent_showing and seen.showing):
+            try:
+                if test(seen.node):
+                    return seen.node
+            except GLib.Error as e:
+                if not gone(e):
+                    raise
     return None
 
 
@@ -173,13 +202,19 @@ def key(name):
     pump(0.05)
 
 
+def selected(node):
+    """Whether node says it is selected; not when it is gone."""
+    s = states(node) if node is not None else None
+    return bool(s) and s.contains(State.SELECTED)
+
+
 def turn_to(program, caption):
     tab = wait_for(f"the tab \"{caption}\"", lambda: find(program.main(), named(Atspi.Role.PAGE_TAB, caption)))
     press(tab)
     # The page itself is a named page (its tab in the tab list holds nothing).
     page_roles = {Atspi.Role.FILLER, Atspi.Role.PAGE_TAB}
     wait_for(f"the page \"{caption}\"",
-             lambda: states(tab).contains(State.SELECTED)
+             lambda: selected(tab)
              and find(program.main(), lambda n: n.get_role() in page_roles and n.get_name() == caption
                       and n.get_child_count() > 0))
     pump(0.05)
@@ -255,29 +290,33 @@ def read_scene(where, program, expected=()):
     None for any)."""
     focused, fields = [], {}
     for frame in program.frames():
-        for node, parent_shown, path in walk(frame):
-            s = states(node)
-            if s is None:
+        try:
+            tree = walk(frame)
+        except Vanished:
+            atspibus.LOST.append(f"{where}: {label(frame)} went while it was read")
+            continue
+        for seen in tree:
+            if seen.states.contains(State.FOCUSED):
+                focused.append(seen.label())
+            if not seen.showing:
                 continue
-            if s.contains(State.FOCUSED):
-                focused.append(label(node))
-            if not s.contains(State.SHOWING):
-                continue
-            role = node.get_role()
-            if not parent_shown:
-                hidden = next(p for p in path if not showing(p))
-                fail(where, f"{label(node)} says it is showing inside the hidden {label(hidden)}")
-            elif role in CELLS and path and path[-1].get_role() in MANY:
+            role, path = seen.role, seen.path
+            if not seen.parent_showing:
+                hidden = next(p for p in path if not p.showing)
+                fail(where, f"{seen.label()} says it is showing inside the hidden {hidden.label()}")
+            elif role in CELLS and path and path[-1].role in MANY:
                 view = path[-1]
-                x, y, w, h = extents(node)
-                vx, vy, vw, vh = extents(view)
-                if not (x < vx + vw and vx < x + w and y < vy + vh and vy < y + h):
-                    fail(where, f"{label(node)} says it is shown at {(x, y, w, h)}, "
-                                f"outside its {label(view)} at {(vx, vy, vw, vh)}")
-            if role in FIELDS and parent_shown:
-                fields[node.get_name()] = read_field(where, node, program.locale)
-            if role in TEXTS and parent_shown:
-                read_runs(where, node)
+                box = each_read(where, seen, extents)
+                vx, vy, vw, vh = each_read(where, view, extents) or box or (0, 0, 0, 0)
+                if box:
+                    x, y, w, h = box
+                    if not (x < vx + vw and vx < x + w and y < vy + vh and vy < y + h):
+                        fail(where, f"{seen.label()} says it is shown at {(x, y, w, h)}, "
+                                    f"outside its {view.label()} at {(vx, vy, vw, vh)}")
+            if role in FIELDS and seen.parent_showing:
+                fields[seen.name] = each_read(where, seen, lambda n: read_field(where, n, program.locale))
+            if role in TEXTS and seen.parent_showing:
+                each_read(where, seen, lambda n: read_runs(where, n))
     if len(focused) > 1:
         fail(where, f"{len(focused)} objects say they have the focus: {', '.join(focused)}")
     main = program.main()
@@ -297,22 +336,26 @@ PARTS = CELLS | {Atspi.Role.PAGE_TAB, Atspi.Role.MENU_ITEM}
 
 def read_names(where, window):
     """Every control of window the keys reach has a name of its own."""
-    seen = {}
-    for node, parent_shown, _ in walk(window):
-        s = states(node)
-        if (s is None or not parent_shown or not s.contains(State.SHOWING) or not s.contains(State.FOCUSABLE)
-                or node.get_role() in PARTS):
+    said_by = {}
+    try:
+        tree = walk(window)
+    except Vanished:
+        atspibus.LOST.append(f"{where}: {label(window)} went while its names were read")
+        return
+    for seen in tree:
+        if (not seen.parent_showing or not seen.showing or not seen.states.contains(State.FOCUSABLE)
+                or seen.role in PARTS):
             continue
-        name = node.get_name()
+        name = seen.name
         # "Start date:" and "Start date" are said alike.
         said = name.removesuffix(":").casefold()
         if not name:
-            fail(where, f"a {node.get_role_name()} has no name")
-        elif said in seen:
-            fail(where, f"{label(seen[said])} and {label(node)} are named alike")
+            fail(where, f"a {seen.role_name} has no name")
+        elif said in said_by:
+            fail(where, f"{said_by[said].label()} and {seen.label()} are named alike")
         else:
-            seen[said] = node
-        read_columns(where, node)
+            said_by[said] = seen
+        each_read(where, seen, lambda n: read_columns(where, n))
 
 
 def read_columns(where, node):
@@ -360,13 +403,13 @@ def read_window(where, program, opened, root=None, closed=None):
     trace(f"{where}: {label(window)}")
     read_scene(where, program)
     # The pages are read by their tabs' names: a tab turned makes the others anew.
-    captions = [t.get_name() for t, shown, _ in walk(window) if shown and t.get_role() == Atspi.Role.PAGE_TAB]
+    captions = [t.name for t in walk(window) if t.parent_showing and t.role == Atspi.Role.PAGE_TAB]
     for caption in captions[1:]:
         tab = wait_for(f"the tab \"{caption}\" of {label(window)}",
                        lambda: find(window, named(Atspi.Role.PAGE_TAB, caption)))
         press(tab)
         wait_for(f"the page \"{caption}\" of {label(window)}",
-                 lambda: states(find(window, named(Atspi.Role.PAGE_TAB, caption))).contains(State.SELECTED))
+                 lambda: selected(find(window, named(Atspi.Role.PAGE_TAB, caption))))
         pump(0.1)
         read_scene(f"{where}, page \"{caption}\"", program)
     if closed:
@@ -643,9 +686,9 @@ def password_run():
         else:
             trace(f"{where}: {label(entry)}")
         read_names(where, box)
-        for node, shown, _ in walk(box):
-            if shown and showing(node) and node.get_role() in TEXTS:
-                read_runs(where, node)
+        for seen in walk(box):
+            if seen.parent_showing and seen.showing and seen.role in TEXTS:
+                each_read(where, seen, lambda n: read_runs(where, n))
         key("Escape")
         wait_for("the program to end after Escape on the password box", lambda: program.process.poll() is not None)
     finally:
@@ -662,18 +705,22 @@ def main():
         for locale in ("en_US", "de_DE"):
             try:
                 reader_run(locale)
-            except (TimeoutError, AssertionError, GLib.Error) as e:
+            except (TimeoutError, AssertionError, GLib.Error, Vanished) as e:
                 fail(locale, str(e))
         try:
             password_run()
-        except (TimeoutError, AssertionError, GLib.Error) as e:
+        except (TimeoutError, AssertionError, GLib.Error, Vanished) as e:
             fail("password", str(e))
     finally:
         stop_desktop(bus, xvfb)
         shutil.rmtree(WORK, ignore_errors=True)
     for line in failures:
         print("FAIL", line)
-    print(f"screenreader_bus: {len(failures)} faults, {time.monotonic() - started:.1f} s")
+    # Not faults of the program, but what the reader could not read.
+    for line in atspibus.LOST:
+        print("GONE", line)
+    print(f"screenreader_bus: {len(failures)} faults, {len(atspibus.LOST)} objects gone while read, "
+          f"{time.monotonic() - started:.1f} s")
     return 1 if failures else 0
 
 
