@@ -230,11 +230,10 @@ class Seen:
 
     def __init__(self, node, index, path, parent_showing):
         self.node, self.index, self.path, self.parent_showing = node, index, path, parent_showing
+        self._name = self._role_name = None
         try:
             self.role = node.get_role()
-            self.name = node.get_name()
             self.states = node.get_state_set()
-            self.role_name = node.get_role_name()
         except GLib.Error as e:
             if gone(e):
                 raise Vanished(str(e)) from e
@@ -244,8 +243,30 @@ class Seen:
     def showing(self):
         return self.states.contains(State.SHOWING)
 
+    def _read(self, what):
+        # Read when first asked for (most objects are passed by role and
+        # state alone); None once the object has gone.
+        try:
+            return what()
+        except GLib.Error as e:
+            if gone(e):
+                return None
+            raise
+
+    @property
+    def name(self):
+        if self._name is None:
+            self._name = self._read(self.node.get_name)
+        return self._name
+
+    @property
+    def role_name(self):
+        if self._role_name is None:
+            self._role_name = self._read(self.node.get_role_name)
+        return self._role_name
+
     def label(self):
-        return f"{self.role_name} \"{self.name}\""
+        return f"{self.role_name or '(gone)'} \"{self.name}\""
 
 
 def _kids(seen):
@@ -343,6 +364,46 @@ def press(node):
             Atspi.Action.do_action(node, names.index(wanted))
             return
     raise AssertionError(f"{label(node)} has no press action: {names}")
+
+
+# --- the window manager's part --------------------------------------------------
+
+def close_window(display, title, pid):
+    """What a window manager sends as the user clicks a window's close
+    button (WM_DELETE_WINDOW), to the window of process pid titled title;
+    the scripts' displays run no window manager."""
+    import ctypes
+
+    found = subprocess.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", f"^{re.escape(title)}$"],
+                           env=dict(os.environ, DISPLAY=display), capture_output=True, text=True, timeout=20)
+    windows = found.stdout.split()
+    if len(windows) != 1:
+        raise AssertionError(f"{len(windows)} windows titled {title!r} of process {pid}: {found.stderr.strip()}")
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise AssertionError(f"could not open the display {display}")
+    try:
+        window = int(windows[0])
+        message = ClientMessage(type=33, window=window, format=32,
+                                message_type=x11.XInternAtom(connection, b"WM_PROTOCOLS", 0))
+        message.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(connection, window, 0, 0, ctypes.byref(message))
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 # --- the program --------------------------------------------------------------

@@ -29,15 +29,23 @@ What must hold on every page and window:
     time;
   - Space on a backup file is heard as the file selected, also when it
     was selected already;
-  - in a window opened from a page (Insert time, Remove time, the task
-    editor, the task list, Custom fields, the e-mail window from the
-    customer tab, the photo dialog, the setup dialog and both database
-    windows on each of their pages, the QuickBooks and Quillmark windows,
-    "Reuse a task", the two dialogs a custom repeat asks, the print dialog
-    with its page format, preview and the e-mail window it opens) every
+  - a check box pressed is heard checked, and pressed again unchecked, and
+    says so in its state;
+  - the backup at exit, as the user closes the main window after the backup
+    folder went: its window and the box saying the backup failed, read
+    while both are up;
+  - on each page of the main window, and in a window opened from a page
+    (Insert time, Remove time, the task editor, the task list, Custom
+    fields, the e-mail window from the customer tab, the photo dialog, the
+    setup dialog and both database windows on each of their pages, the
+    QuickBooks and Quillmark windows, "Reuse a task", the two dialogs a
+    custom repeat asks, the print dialog with its page format, preview and
+    the e-mail window it opens, the backup at exit and its box) every
     control the keys can reach has a name, and no two share one: a reader
     that says "Close" twice, or "Start date" for a field and a sort order,
-    leaves the user to guess; a table there names each of its columns;
+    leaves the user to guess; a control the keys stop on says a role a
+    reader can tell (not a bare "filler" or "panel"); a table there names
+    each of its columns;
   - the password box the start-up shows before the main window, for a
     schedule that asks for one, names its field and buttons.
 
@@ -319,10 +327,8 @@ def read_scene(where, program, expected=()):
                 each_read(where, seen, lambda n: read_runs(where, n))
     if len(focused) > 1:
         fail(where, f"{len(focused)} objects say they have the focus: {', '.join(focused)}")
-    main = program.main()
     for frame in program.frames():
-        if frame != main:
-            read_names(where, frame)
+        read_names(where, frame)
     for name, form in expected:
         if name not in fields:
             fail(where, f"no field \"{name}\" is shown")
@@ -332,6 +338,11 @@ def read_scene(where, program, expected=()):
 
 # Parts of a control that the reader names by their place in it.
 PARTS = CELLS | {Atspi.Role.PAGE_TAB, Atspi.Role.MENU_ITEM}
+
+
+# Roles that tell the reader's user nothing of what a control does.
+VAGUE = {Atspi.Role.UNKNOWN, Atspi.Role.INVALID, Atspi.Role.FILLER, Atspi.Role.PANEL, Atspi.Role.REDUNDANT_OBJECT,
+         Atspi.Role.CANVAS, Atspi.Role.WINDOW}
 
 
 def read_names(where, window):
@@ -347,8 +358,13 @@ def read_names(where, window):
                 or seen.role in PARTS):
             continue
         name = seen.name
+        if name is None:
+            atspibus.LOST.append(f"{where}: {seen.label()} went while its name was read")
+            continue
         # "Start date:" and "Start date" are said alike.
         said = name.removesuffix(":").casefold()
+        if seen.role in VAGUE:
+            fail(where, f"{seen.label()} takes the keys but says no role a reader can tell")
         if not name:
             fail(where, f"a {seen.role_name} has no name")
         elif said in said_by:
@@ -473,7 +489,8 @@ def read_photo_import(program, locale):
     """The photo dialog, opened by a double click on the customer's photo
     through the display."""
     turn_to(program, "Customer details")
-    x, y, w, h = extents(find(program.main(), named(Atspi.Role.FILLER, "Photo")))
+    photo = wait_for("the customer's photo", lambda: find(program.main(), named(Atspi.Role.IMAGE, "Photo")))
+    x, y, w, h = extents(photo)
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "--repeat", "2",
                     "--delay", "80", "1"], check=True, timeout=20)
     window = wait_for("the photo dialog", lambda: other_windows(program))[0]
@@ -491,6 +508,7 @@ def reader_run(locale):
         "object:state-changed:showing",
         lambda e: e.source.get_name() if e.detail1 and e.source.get_role() == Atspi.Role.NOTIFICATION else None)
     chosen, chooser = recorded("object:state-changed:selected", lambda e: label(e.source) if e.detail1 else None)
+    ticks, ticker = recorded("object:state-changed:checked", lambda e: (label(e.source), bool(e.detail1)))
     try:
         for page, expected in [
                 ("Customer details", []),
@@ -631,6 +649,22 @@ def reader_run(locale):
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Print")))
         dialog = wait_for("the print dialog", lambda: other_windows(program))[0]
         read_scene(where, program)
+        # A check box pressed twice: the reader hears it checked, then not,
+        # and its state says the same each time.
+        where = f"{locale}, print dialog's check box"
+        box = find(dialog, lambda n: n.get_role() == Atspi.Role.CHECK_BOX and states(n).contains(State.ENABLED))
+        for turn in ("first", "second"):
+            was = states(box).contains(State.CHECKED)
+            mark = len(ticks)
+            press(box)
+            try:
+                wait_for(f"{label(box)} heard {'un' if was else ''}checked after its {turn} press",
+                         lambda: (label(box), not was) in ticks[mark:], timeout=5)
+            except TimeoutError:
+                fail(where, f"{label(box)} pressed ({turn}) when {'' if was else 'un'}checked, "
+                            f"the reader heard {ticks[mark:]}")
+            if states(box).contains(State.CHECKED) == was:
+                fail(where, f"{label(box)} pressed ({turn}) still says it is {'' if was else 'un'}checked")
         for button in ("Page setup", "Preview"):
             read_window(f"{locale}, {button}", program, button, root=dialog)
         where = f"{locale}, e-mail of the schedule"
@@ -641,6 +675,7 @@ def reader_run(locale):
         listener.deregister("object:state-changed:focused")
         notifier.deregister("object:state-changed:showing")
         chooser.deregister("object:state-changed:selected")
+        ticker.deregister("object:state-changed:checked")
         program.close()
 
 
@@ -695,6 +730,32 @@ def password_run():
         program.close()
 
 
+def exit_backup_run(locale):
+    """The backup at exit, as the user closes the main window after the
+    backup folder went (its drive unplugged since the start): its window and
+    the box that says the backup failed, read while both are up; the box is
+    answered by Return, and the program ends."""
+    where = f"{locale}, backup at exit"
+    program = Program(locale)
+    try:
+        backups = os.path.join(FOLDER, "data", "tarnwick", "Backups")
+        shutil.rmtree(backups, ignore_errors=True)
+        with open(backups, "w"):
+            pass  # the folder's name now names a file: no archive goes there
+        atspibus.close_window(display, program.main().get_name(), program.process.pid)
+        window = wait_for("the backup window at exit", lambda: next(
+            (f for f in other_windows(program) if find(f, named(Atspi.Role.PUSH_BUTTON, "Skip"))), None))
+        trace(f"{where}: {label(window)}")
+        box = wait_for("the box saying the backup at exit failed", lambda: next(
+            (f for f in other_windows(program) if f != window and f.get_name() == "Backup failed"), None))
+        trace(f"{where}: {label(box)}")
+        read_scene(where, program)
+        key("Return")
+        wait_for("the program to end once the box was answered", lambda: program.process.poll() is not None)
+    finally:
+        program.close()
+
+
 # --- main ---
 
 def main():
@@ -707,10 +768,11 @@ def main():
                 reader_run(locale)
             except (TimeoutError, AssertionError, GLib.Error, Vanished) as e:
                 fail(locale, str(e))
-        try:
-            password_run()
-        except (TimeoutError, AssertionError, GLib.Error, Vanished) as e:
-            fail("password", str(e))
+        for run, name in ((password_run, "password"), (lambda: exit_backup_run("de_DE"), "backup at exit")):
+            try:
+                run()
+            except (TimeoutError, AssertionError, GLib.Error, Vanished) as e:
+                fail(name, str(e))
     finally:
         stop_desktop(bus, xvfb)
         shutil.rmtree(WORK, ignore_errors=True)
