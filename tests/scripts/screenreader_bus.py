@@ -296,13 +296,14 @@ def read_scene(where, program, expected=()):
     """Reads every shown window as a reader walks it; expected names the
     fields that must be there, each with the form of its text (DATE, TIME,
     None for any)."""
-    focused, fields = [], {}
+    focused, fields, trees = [], {}, []
     for frame in program.frames():
         try:
             tree = walk(frame)
         except Vanished:
             atspibus.LOST.append(f"{where}: {label(frame)} went while it was read")
             continue
+        trees.append((frame, tree))
         for seen in tree:
             if seen.states.contains(State.FOCUSED):
                 focused.append(seen.label())
@@ -327,8 +328,8 @@ def read_scene(where, program, expected=()):
                 each_read(where, seen, lambda n: read_runs(where, n))
     if len(focused) > 1:
         fail(where, f"{len(focused)} objects say they have the focus: {', '.join(focused)}")
-    for frame in program.frames():
-        read_names(where, frame)
+    for frame, tree in trees:
+        read_names(where, frame, tree)
     for name, form in expected:
         if name not in fields:
             fail(where, f"no field \"{name}\" is shown")
@@ -345,11 +346,12 @@ VAGUE = {Atspi.Role.UNKNOWN, Atspi.Role.INVALID, Atspi.Role.FILLER, Atspi.Role.P
          Atspi.Role.CANVAS, Atspi.Role.WINDOW}
 
 
-def read_names(where, window):
-    """Every control of window the keys reach has a name of its own."""
+def read_names(where, window, tree=None):
+    """Every control of window the keys reach has a name of its own; tree is
+    the window as walked already, if it was."""
     said_by = {}
     try:
-        tree = walk(window)
+        tree = tree if tree is not None else walk(window)
     except Vanished:
         atspibus.LOST.append(f"{where}: {label(window)} went while its names were read")
         return
