@@ -76,6 +76,22 @@ bool IsControl(const QAccessibleInterface* iface)
     return !object || qstrcmp(object->metaObject()->className(), "QComboBoxListView") != 0;
 }
 
+// Roles a reader says as a bare area ("filler", "panel"): a control the keys
+// stop on says what it is.
+bool SaysNoRole(const QAccessibleInterface* iface)
+{
+    switch (iface->role()) {
+    case QAccessible::NoRole:
+    case QAccessible::Client:
+    case QAccessible::Pane:
+    case QAccessible::Grouping:
+    case QAccessible::Canvas:
+    case QAccessible::Whitespace:
+    case QAccessible::LayeredPane: return true;
+    default: return false;
+    }
+}
+
 void Walk(QAccessibleInterface* iface, QSet<QAccessibleInterface*>& seen, std::vector<std::string>& faults)
 {
     if (!iface || !iface->isValid() || seen.contains(iface))
@@ -92,6 +108,9 @@ void Walk(QAccessibleInterface* iface, QSet<QAccessibleInterface*>& seen, std::v
         // A button face such as "|<" is no word to say.
         else if (!saysSomething)
             faults.push_back(Where(iface) + ": only signs \"" + name.toStdString() + "\"");
+        if (SaysNoRole(iface))
+            faults.push_back(Where(iface) + ": \"" + name.toStdString() + "\" takes the keys but says no role ("
+                             + std::to_string(static_cast<int>(iface->role())) + ")");
     }
     for (int i = 0; i < iface->childCount(); ++i)
         Walk(iface->child(i), seen, faults);

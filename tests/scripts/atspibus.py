@@ -202,6 +202,150 @@ def label(node):
         return "(gone)"
 
 
+# --- reading a tree that changes under the reader ---------------------------------
+#
+# A window closed or a view that rebuilds its items while the reader walks it
+# takes objects off the bus between two calls: the next call on one says "No
+# such object path". A reader then reads the parent again and goes on with
+# what stands at that place now; what stays gone past VANISHED_WAIT is put in
+# LOST (the reader could not read it, and says so), never passed over.
+
+VANISHED_WAIT = 3.0
+LOST = []
+
+
+class Vanished(Exception):
+    """An object went off the bus while it was read."""
+
+
+def gone(error):
+    """Whether an error from the bus says its object is no longer there."""
+    text = str(getattr(error, "message", "") or error)
+    return isinstance(error, GLib.Error) and ("No such object" in text or "UnknownObject" in text)
+
+
+class Seen:
+    """An object as the reader found it: its role, name and states, read
+    together; index is its place in its parent."""
+
+    def __init__(self, node, index, path, parent_showing):
+        self.node, self.index, self.path, self.parent_showing = node, index, path, parent_showing
+        self._name = self._role_name = None
+        try:
+            self.role = node.get_role()
+            self.states = node.get_state_set()
+        except GLib.Error as e:
+            if gone(e):
+                raise Vanished(str(e)) from e
+            raise
+
+    @property
+    def showing(self):
+        return self.states.contains(State.SHOWING)
+
+    def _read(self, what):
+        # Read when first asked for (most objects are passed by role and
+        # state alone); None once the object has gone.
+        try:
+            return what()
+        except GLib.Error as e:
+            if gone(e):
+                return None
+            raise
+
+    @property
+    def name(self):
+        if self._name is None:
+            self._name = self._read(self.node.get_name)
+        return self._name
+
+    @property
+    def role_name(self):
+        if self._role_name is None:
+            self._role_name = self._read(self.node.get_role_name)
+        return self._role_name
+
+    def label(self):
+        return f"{self.role_name or '(gone)'} \"{self.name}\""
+
+
+def _kids(seen):
+    try:
+        return [seen.node.get_child_at_index(i) for i in range(seen.node.get_child_count())]
+    except GLib.Error as e:
+        if gone(e):
+            raise Vanished(str(e)) from e
+        raise
+
+
+def place(path, index):
+    """Where an object stands, for a report: its parents' labels and its place."""
+    return " > ".join(p.label() for p in path) + f" > [{index}]"
+
+
+def again(parent, index, path, parent_showing, why, until):
+    """The object at index of parent, read anew after the one there went:
+    a view that rebuilt its items holds the new one there. Waits until the
+    monotonic time until for one; None when the place stays empty (put in
+    LOST). Raises Vanished when parent went too: its own parent reads it
+    anew."""
+    while True:
+        pump()
+        try:
+            count = parent.node.get_child_count()
+            node = parent.node.get_child_at_index(index) if index < count else None
+        except GLib.Error as e:
+            if gone(e):
+                raise Vanished(str(e)) from e
+            raise
+        if node is not None:
+            try:
+                return Seen(node, index, path, parent_showing)
+            except Vanished:
+                pass
+        if time.monotonic() >= until:
+            LOST.append(f"{place(path, index)} stayed gone {VANISHED_WAIT:.0f} s after \"{why}\"")
+            return None
+        time.sleep(0.05)
+
+
+def read_tree(root, many=(), items=None):
+    """Every object under root as the reader walks it, parents first, each
+    a Seen with the path to it; children of a role in many only as far as
+    items. Raises Vanished when root itself goes."""
+    return _read(Seen(root, 0, (), True), many, items)
+
+
+def _read(seen, many, items):
+    shown = seen.parent_showing and seen.showing
+    path = seen.path + (seen,)
+    kids = _kids(seen)
+    if seen.role in many and items is not None:
+        kids = kids[:items]
+    found = [seen]
+    for index, node in enumerate(kids):
+        if node is None:
+            continue
+        try:
+            found += _read(Seen(node, index, path, shown), many, items)
+            continue
+        except Vanished as e:
+            why = str(e)
+        # The child, or the place below it being read, went: what stands at
+        # its place now is read whole, until the place keeps still.
+        until = time.monotonic() + VANISHED_WAIT
+        while True:
+            child = again(seen, index, path, shown, why, until)
+            if child is None:
+                break
+            try:
+                found += _read(child, many, items)
+                break
+            except Vanished as e:
+                why = str(e)
+    return found
+
+
 def text_of(node):
     if "Text" not in node.get_interfaces():
         return None
@@ -220,6 +364,46 @@ def press(node):
             Atspi.Action.do_action(node, names.index(wanted))
             return
     raise AssertionError(f"{label(node)} has no press action: {names}")
+
+
+# --- the window manager's part --------------------------------------------------
+
+def close_window(display, title, pid):
+    """What a window manager sends as the user clicks a window's close
+    button (WM_DELETE_WINDOW), to the window of process pid titled title;
+    the scripts' displays run no window manager."""
+    import ctypes
+
+    found = subprocess.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", f"^{re.escape(title)}$"],
+                           env=dict(os.environ, DISPLAY=display), capture_output=True, text=True, timeout=20)
+    windows = found.stdout.split()
+    if len(windows) != 1:
+        raise AssertionError(f"{len(windows)} windows titled {title!r} of process {pid}: {found.stderr.strip()}")
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise AssertionError(f"could not open the display {display}")
+    try:
+        window = int(windows[0])
+        message = ClientMessage(type=33, window=window, format=32,
+                                message_type=x11.XInternAtom(connection, b"WM_PROTOCOLS", 0))
+        message.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(connection, window, 0, 0, ctypes.byref(message))
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 # --- the program --------------------------------------------------------------

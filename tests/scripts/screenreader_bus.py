@@ -29,15 +29,23 @@ What must hold on every page and window:
     time;
   - Space on a backup file is heard as the file selected, also when it
     was selected already;
-  - in a window opened from a page (Insert time, Remove time, the task
-    editor, the task list, Custom fields, the e-mail window from the
-    customer tab, the photo dialog, the setup dialog and both database
-    windows on each of their pages, the QuickBooks and Quillmark windows,
-    "Reuse a task", the two dialogs a custom repeat asks, the print dialog
-    with its page format, preview and the e-mail window it opens) every
+  - a check box pressed is heard checked, and pressed again unchecked, and
+    says so in its state;
+  - the backup at exit, as the user closes the main window after the backup
+    folder went: its window and the box saying the backup failed, read
+    while both are up;
+  - on each page of the main window, and in a window opened from a page
+    (Insert time, Remove time, the task editor, the task list, Custom
+    fields, the e-mail window from the customer tab, the photo dialog, the
+    setup dialog and both database windows on each of their pages, the
+    QuickBooks and Quillmark windows, "Reuse a task", the two dialogs a
+    custom repeat asks, the print dialog with its page format, preview and
+    the e-mail window it opens, the backup at exit and its box) every
     control the keys can reach has a name, and no two share one: a reader
     that says "Close" twice, or "Start date" for a field and a sort order,
-    leaves the user to guess; a table there names each of its columns;
+    leaves the user to guess; a control the keys stop on says a role a
+    reader can tell (not a bare "filler" or "panel"); a table there names
+    each of its columns;
   - the password box the start-up shows before the main window, for a
     schedule that asks for one, names its field and buttons.
 
@@ -56,7 +64,7 @@ import time
 import warnings
 
 import atspibus
-from atspibus import children, label, named, press, pump, showing, states, stop_desktop, text_of, wait_for
+from atspibus import Vanished, children, gone, label, named, press, pump, showing, states, stop_desktop, text_of, wait_for
 
 PROGRAM, SAMPLE, HOOK = sys.argv[1:4]
 WORK = tempfile.mkdtemp(prefix="tw-bus-")
@@ -115,18 +123,38 @@ MANY = {Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.LIST, Atspi.Role.TRE
 ITEMS_READ = 12
 
 
-def walk(node, parent_showing=True, path=()):
-    """Every object under node with the path to it, as a reader walks the
-    tree: children of a view only as far as ITEMS_READ."""
-    yield node, parent_showing, path
-    role = node.get_role()
-    shown = showing(node)
-    kids = children(node)
-    if role in MANY:
-        kids = kids[:ITEMS_READ]
-    for child in kids:
-        if child is not None:
-            yield from walk(child, parent_showing and shown, path + (node,))
+def walk(node):
+    """Every object under node as a reader walks the tree (atspibus.Seen,
+    parents first): children of a view only as far as ITEMS_READ. An object
+    that goes meanwhile is read again from its parent; one that stays gone
+    is in atspibus.LOST. Raises Vanished when node itself goes."""
+    return atspibus.read_tree(node, MANY, ITEMS_READ)
+
+
+def each_read(where, seen, check):
+    """check(node) on a walked object; one that went since the walk is read
+    again from its parent and checked once more, and one that stays gone is
+    put in atspibus.LOST with where."""
+    try:
+        return check(seen.node)
+    except GLib.Error as e:
+        if not gone(e):
+            raise
+        why = str(e)
+    try:
+        parent = seen.path[-1]
+        now = atspibus.again(parent, seen.index, seen.path, seen.parent_showing, why,
+                             time.monotonic() + atspibus.VANISHED_WAIT)
+    except Vanished:
+        now = None
+    if now is not None and now.role == seen.role:
+        try:
+            return check(now.node)
+        except GLib.Error as e:
+            if not gone(e):
+                raise
+    atspibus.LOST.append(f"{where}: {seen.label()} went while it was read")
+    return None
 
 
 def inside(inner, outer, slack=1):
@@ -159,9 +187,18 @@ class Program(atspibus.Program):
 def find(root, test, hidden=False):
     """The first object under root that test accepts; shown ones only unless
     hidden."""
-    for node, shown, _ in walk(root):
-        if (hidden or (shown and showing(node))) and test(node):
-            return node
+    try:
+        tree = walk(root)
+    except Vanished:
+        return None
+    for seen in tree:
+        if hidden or (seen.parent_showing and seen.showing):
+            try:
+                if test(seen.node):
+                    return seen.node
+            except GLib.Error as e:
+                if not gone(e):
+                    raise
     return None
 
 
@@ -173,13 +210,19 @@ def key(name):
     pump(0.05)
 
 
+def selected(node):
+    """Whether node says it is selected; not when it is gone."""
+    s = states(node) if node is not None else None
+    return bool(s) and s.contains(State.SELECTED)
+
+
 def turn_to(program, caption):
     tab = wait_for(f"the tab \"{caption}\"", lambda: find(program.main(), named(Atspi.Role.PAGE_TAB, caption)))
     press(tab)
     # The page itself is a named page (its tab in the tab list holds nothing).
     page_roles = {Atspi.Role.FILLER, Atspi.Role.PAGE_TAB}
     wait_for(f"the page \"{caption}\"",
-             lambda: states(tab).contains(State.SELECTED)
+             lambda: selected(tab)
              and find(program.main(), lambda n: n.get_role() in page_roles and n.get_name() == caption
                       and n.get_child_count() > 0))
     pump(0.05)
@@ -253,37 +296,40 @@ def read_scene(where, program, expected=()):
     """Reads every shown window as a reader walks it; expected names the
     fields that must be there, each with the form of its text (DATE, TIME,
     None for any)."""
-    focused, fields = [], {}
+    focused, fields, trees = [], {}, []
     for frame in program.frames():
-        for node, parent_shown, path in walk(frame):
-            s = states(node)
-            if s is None:
+        try:
+            tree = walk(frame)
+        except Vanished:
+            atspibus.LOST.append(f"{where}: {label(frame)} went while it was read")
+            continue
+        trees.append((frame, tree))
+        for seen in tree:
+            if seen.states.contains(State.FOCUSED):
+                focused.append(seen.label())
+            if not seen.showing:
                 continue
-            if s.contains(State.FOCUSED):
-                focused.append(label(node))
-            if not s.contains(State.SHOWING):
-                continue
-            role = node.get_role()
-            if not parent_shown:
-                hidden = next(p for p in path if not showing(p))
-                fail(where, f"{label(node)} says it is showing inside the hidden {label(hidden)}")
-            elif role in CELLS and path and path[-1].get_role() in MANY:
+            role, path = seen.role, seen.path
+            if not seen.parent_showing:
+                hidden = next(p for p in path if not p.showing)
+                fail(where, f"{seen.label()} says it is showing inside the hidden {hidden.label()}")
+            elif role in CELLS and path and path[-1].role in MANY:
                 view = path[-1]
-                x, y, w, h = extents(node)
-                vx, vy, vw, vh = extents(view)
-                if not (x < vx + vw and vx < x + w and y < vy + vh and vy < y + h):
-                    fail(where, f"{label(node)} says it is shown at {(x, y, w, h)}, "
-                                f"outside its {label(view)} at {(vx, vy, vw, vh)}")
-            if role in FIELDS and parent_shown:
-                fields[node.get_name()] = read_field(where, node, program.locale)
-            if role in TEXTS and parent_shown:
-                read_runs(where, node)
+                box = each_read(where, seen, extents)
+                vx, vy, vw, vh = each_read(where, view, extents) or box or (0, 0, 0, 0)
+                if box:
+                    x, y, w, h = box
+                    if not (x < vx + vw and vx < x + w and y < vy + vh and vy < y + h):
+                        fail(where, f"{seen.label()} says it is shown at {(x, y, w, h)}, "
+                                    f"outside its {view.label()} at {(vx, vy, vw, vh)}")
+            if role in FIELDS and seen.parent_showing:
+                fields[seen.name] = each_read(where, seen, lambda n: read_field(where, n, program.locale))
+            if role in TEXTS and seen.parent_showing:
+                each_read(where, seen, lambda n: read_runs(where, n))
     if len(focused) > 1:
         fail(where, f"{len(focused)} objects say they have the focus: {', '.join(focused)}")
-    main = program.main()
-    for frame in program.frames():
-        if frame != main:
-            read_names(where, frame)
+    for frame, tree in trees:
+        read_names(where, frame, tree)
     for name, form in expected:
         if name not in fields:
             fail(where, f"no field \"{name}\" is shown")
@@ -295,24 +341,39 @@ def read_scene(where, program, expected=()):
 PARTS = CELLS | {Atspi.Role.PAGE_TAB, Atspi.Role.MENU_ITEM}
 
 
-def read_names(where, window):
-    """Every control of window the keys reach has a name of its own."""
-    seen = {}
-    for node, parent_shown, _ in walk(window):
-        s = states(node)
-        if (s is None or not parent_shown or not s.contains(State.SHOWING) or not s.contains(State.FOCUSABLE)
-                or node.get_role() in PARTS):
+# Roles that tell the reader's user nothing of what a control does.
+VAGUE = {Atspi.Role.UNKNOWN, Atspi.Role.INVALID, Atspi.Role.FILLER, Atspi.Role.PANEL, Atspi.Role.REDUNDANT_OBJECT,
+         Atspi.Role.CANVAS, Atspi.Role.WINDOW}
+
+
+def read_names(where, window, tree=None):
+    """Every control of window the keys reach has a name of its own; tree is
+    the window as walked already, if it was."""
+    said_by = {}
+    try:
+        tree = tree if tree is not None else walk(window)
+    except Vanished:
+        atspibus.LOST.append(f"{where}: {label(window)} went while its names were read")
+        return
+    for seen in tree:
+        if (not seen.parent_showing or not seen.showing or not seen.states.contains(State.FOCUSABLE)
+                or seen.role in PARTS):
             continue
-        name = node.get_name()
+        name = seen.name
+        if name is None:
+            atspibus.LOST.append(f"{where}: {seen.label()} went while its name was read")
+            continue
         # "Start date:" and "Start date" are said alike.
         said = name.removesuffix(":").casefold()
+        if seen.role in VAGUE:
+            fail(where, f"{seen.label()} takes the keys but says no role a reader can tell")
         if not name:
-            fail(where, f"a {node.get_role_name()} has no name")
-        elif said in seen:
-            fail(where, f"{label(seen[said])} and {label(node)} are named alike")
+            fail(where, f"a {seen.role_name} has no name")
+        elif said in said_by:
+            fail(where, f"{said_by[said].label()} and {seen.label()} are named alike")
         else:
-            seen[said] = node
-        read_columns(where, node)
+            said_by[said] = seen
+        each_read(where, seen, lambda n: read_columns(where, n))
 
 
 def read_columns(where, node):
@@ -360,13 +421,13 @@ def read_window(where, program, opened, root=None, closed=None):
     trace(f"{where}: {label(window)}")
     read_scene(where, program)
     # The pages are read by their tabs' names: a tab turned makes the others anew.
-    captions = [t.get_name() for t, shown, _ in walk(window) if shown and t.get_role() == Atspi.Role.PAGE_TAB]
+    captions = [t.name for t in walk(window) if t.parent_showing and t.role == Atspi.Role.PAGE_TAB]
     for caption in captions[1:]:
         tab = wait_for(f"the tab \"{caption}\" of {label(window)}",
                        lambda: find(window, named(Atspi.Role.PAGE_TAB, caption)))
         press(tab)
         wait_for(f"the page \"{caption}\" of {label(window)}",
-                 lambda: states(find(window, named(Atspi.Role.PAGE_TAB, caption))).contains(State.SELECTED))
+                 lambda: selected(find(window, named(Atspi.Role.PAGE_TAB, caption))))
         pump(0.1)
         read_scene(f"{where}, page \"{caption}\"", program)
     if closed:
@@ -430,7 +491,8 @@ def read_photo_import(program, locale):
     """The photo dialog, opened by a double click on the customer's photo
     through the display."""
     turn_to(program, "Customer details")
-    x, y, w, h = extents(find(program.main(), named(Atspi.Role.FILLER, "Photo")))
+    photo = wait_for("the customer's photo", lambda: find(program.main(), named(Atspi.Role.IMAGE, "Photo")))
+    x, y, w, h = extents(photo)
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "--repeat", "2",
                     "--delay", "80", "1"], check=True, timeout=20)
     window = wait_for("the photo dialog", lambda: other_windows(program))[0]
@@ -448,6 +510,7 @@ def reader_run(locale):
         "object:state-changed:showing",
         lambda e: e.source.get_name() if e.detail1 and e.source.get_role() == Atspi.Role.NOTIFICATION else None)
     chosen, chooser = recorded("object:state-changed:selected", lambda e: label(e.source) if e.detail1 else None)
+    ticks, ticker = recorded("object:state-changed:checked", lambda e: (label(e.source), bool(e.detail1)))
     try:
         for page, expected in [
                 ("Customer details", []),
@@ -588,6 +651,22 @@ def reader_run(locale):
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Print")))
         dialog = wait_for("the print dialog", lambda: other_windows(program))[0]
         read_scene(where, program)
+        # A check box pressed twice: the reader hears it checked, then not,
+        # and its state says the same each time.
+        where = f"{locale}, print dialog's check box"
+        box = find(dialog, lambda n: n.get_role() == Atspi.Role.CHECK_BOX and states(n).contains(State.ENABLED))
+        for turn in ("first", "second"):
+            was = states(box).contains(State.CHECKED)
+            mark = len(ticks)
+            press(box)
+            try:
+                wait_for(f"{label(box)} heard {'un' if was else ''}checked after its {turn} press",
+                         lambda: (label(box), not was) in ticks[mark:], timeout=5)
+            except TimeoutError:
+                fail(where, f"{label(box)} pressed ({turn}) when {'' if was else 'un'}checked, "
+                            f"the reader heard {ticks[mark:]}")
+            if states(box).contains(State.CHECKED) == was:
+                fail(where, f"{label(box)} pressed ({turn}) still says it is {'' if was else 'un'}checked")
         for button in ("Page setup", "Preview"):
             read_window(f"{locale}, {button}", program, button, root=dialog)
         where = f"{locale}, e-mail of the schedule"
@@ -598,6 +677,7 @@ def reader_run(locale):
         listener.deregister("object:state-changed:focused")
         notifier.deregister("object:state-changed:showing")
         chooser.deregister("object:state-changed:selected")
+        ticker.deregister("object:state-changed:checked")
         program.close()
 
 
@@ -643,11 +723,37 @@ def password_run():
         else:
             trace(f"{where}: {label(entry)}")
         read_names(where, box)
-        for node, shown, _ in walk(box):
-            if shown and showing(node) and node.get_role() in TEXTS:
-                read_runs(where, node)
+        for seen in walk(box):
+            if seen.parent_showing and seen.showing and seen.role in TEXTS:
+                each_read(where, seen, lambda n: read_runs(where, n))
         key("Escape")
         wait_for("the program to end after Escape on the password box", lambda: program.process.poll() is not None)
+    finally:
+        program.close()
+
+
+def exit_backup_run(locale):
+    """The backup at exit, as the user closes the main window after the
+    backup folder went (its drive unplugged since the start): its window and
+    the box that says the backup failed, read while both are up; the box is
+    answered by Return, and the program ends."""
+    where = f"{locale}, backup at exit"
+    program = Program(locale)
+    try:
+        backups = os.path.join(FOLDER, "data", "tarnwick", "Backups")
+        shutil.rmtree(backups, ignore_errors=True)
+        with open(backups, "w"):
+            pass  # the folder's name now names a file: no archive goes there
+        atspibus.close_window(display, program.main().get_name(), program.process.pid)
+        window = wait_for("the backup window at exit", lambda: next(
+            (f for f in other_windows(program) if find(f, named(Atspi.Role.PUSH_BUTTON, "Skip"))), None))
+        trace(f"{where}: {label(window)}")
+        box = wait_for("the box saying the backup at exit failed", lambda: next(
+            (f for f in other_windows(program) if f != window and f.get_name() == "Backup failed"), None))
+        trace(f"{where}: {label(box)}")
+        read_scene(where, program)
+        key("Return")
+        wait_for("the program to end once the box was answered", lambda: program.process.poll() is not None)
     finally:
         program.close()
 
@@ -662,18 +768,23 @@ def main():
         for locale in ("en_US", "de_DE"):
             try:
                 reader_run(locale)
-            except (TimeoutError, AssertionError, GLib.Error) as e:
+            except (TimeoutError, AssertionError, GLib.Error, Vanished) as e:
                 fail(locale, str(e))
-        try:
-            password_run()
-        except (TimeoutError, AssertionError, GLib.Error) as e:
-            fail("password", str(e))
+        for run, name in ((password_run, "password"), (lambda: exit_backup_run("de_DE"), "backup at exit")):
+            try:
+                run()
+            except (TimeoutError, AssertionError, GLib.Error, Vanished) as e:
+                fail(name, str(e))
     finally:
         stop_desktop(bus, xvfb)
         shutil.rmtree(WORK, ignore_errors=True)
     for line in failures:
         print("FAIL", line)
-    print(f"screenreader_bus: {len(failures)} faults, {time.monotonic() - started:.1f} s")
+    # Not faults of the program, but what the reader could not read.
+    for line in atspibus.LOST:
+        print("GONE", line)
+    print(f"screenreader_bus: {len(failures)} faults, {len(atspibus.LOST)} objects gone while read, "
+          f"{time.monotonic() - started:.1f} s")
     return 1 if failures else 0
 
 

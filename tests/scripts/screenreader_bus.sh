@@ -12,5 +12,7 @@ need_program
 need_tools "xdotool, xvfb, dbus-daemon and at-spi2-core" xdotool Xvfb dbus-daemon /usr/libexec/at-spi-bus-launcher \
   /usr/libexec/at-spi2-registryd
 need_atspi
+# The reader's walk over a tree that changes under it, without a display.
+/usr/bin/python3 "$HERE/atspibus_test.py"
 /usr/bin/python3 "$HERE/screenreader_bus.py" "$BUILD/src/app/tarnwick" \
   "$BUILD/examples/sampleschedule/sampleschedule" "$BUILD/bench/app/tw_outside_hook.so"

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -858,6 +859,16 @@ void RegisterQtWidgets()
     // A message box hands its button row's focus to its default button.
     Creators().insert(QStringLiteral("QDialogButtonBox"),
                       [](QWidget* w) { return new TFcFocusProxiedAccessible(w, QAccessible::Grouping); });
+    // A scroll area the keys stop on is a view of what it holds: a picture
+    // (the customer's photo) or pages to read (a report's preview), never a
+    // bare area to a reader.
+    Creators().insert(QStringLiteral("QScrollArea"), [](QWidget* w) -> QAccessibleInterface* {
+        if (w->focusPolicy() == Qt::NoFocus)
+            return nullptr;
+        const auto* area = static_cast<QScrollArea*>(w);
+        const bool picture = qobject_cast<const QLabel*>(area->widget()) != nullptr;
+        return new QAccessibleWidget(w, picture ? QAccessible::Graphic : QAccessible::Document);
+    });
     Creators().insert(QStringLiteral("QComboBox"), [](QWidget* w) { return new TFcComboAccessible(w); });
     Creators().insert(QStringLiteral("QLineEdit"), [](QWidget* w) { return new TFcLineEditAccessible(w); });
     Creators().insert(QStringLiteral("QSpinBox"), [](QWidget* w) { return new TFcSpinBoxAccessible(w); });

@@ -196,12 +196,14 @@ public:
     {
         return static_cast<TFcCalendarTable*>(QAccessible::accessibleInterface(parts_.back()));
     }
-    // The day that has the focus says so; the calendar around it does not.
+    // The day that has the focus says so; the calendar around it does not,
+    // and while a day can take the keys it is no second stop of its own (a
+    // bare area to a reader, with nothing to say but its name).
     QAccessible::State state() const override
     {
         QAccessible::State s = TFcControlAccessible::state();
-        if (s.focused && Table()->SelectedIndex() >= 0)
-            s.focused = false;
+        if (Table()->SelectedIndex() >= 0)
+            s.focused = s.focusable = false;
         return s;
     }
     QAccessibleInterface* focusChild() const override

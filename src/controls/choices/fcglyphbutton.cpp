@@ -7,6 +7,7 @@
 #include "controls/foundation/fcthemesrv.h"
 #include "controls/panels/fcframes.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -277,6 +278,15 @@ QSize TFcCustomGlyphButton::sizeHint() const
     return {w, h};
 }
 
+void TFcCustomGlyphButton::TellMarkChanged()
+{
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void TFcCustomGlyphButton::TextChanged()
 {
     updateGeometry();
@@ -337,6 +347,7 @@ void TFcRadioButton::SetChecked(bool value)
     checked_ = value;
     setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
     UpdateDisplay();
+    TellMarkChanged();
     if (!value)
         return;
     if (QWidget* parent = parentWidget()) {
@@ -431,6 +442,7 @@ void TFcCustomCheckBox::SetState(TCheckBoxState value)
         return;
     state_ = value;
     UpdateDisplay();
+    TellMarkChanged();
     Click();
 }
 
@@ -440,6 +452,7 @@ void TFcCustomCheckBox::InitState(TCheckBoxState value)
         return;
     state_ = value;
     UpdateDisplay();
+    TellMarkChanged();
 }
 
 void TFcCustomCheckBox::ChangeState()

@@ -91,6 +91,9 @@ protected:
     void FontChanged() override;
     // Painted at once, as the state changes.
     void UpdateDisplay() override { Repaint(); }
+    // Tells a screen reader the mark changed, whoever changed it: a reader
+    // keeps the states it was told of and would say the old mark.
+    void TellMarkChanged();
     TRect GetHotTrackRect() const override { return GlyphRect(); }
     // A checkable action also hands its checked state on.
     void ActionChange(QAction* action) override;
