@@ -13,11 +13,14 @@
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/status/fcstatusbar.h"
+#include "controls/tabs/fcpagecontrol.h"
 #include "customers/customerpage.h"
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "support/typedletters.h"
 #include "tasks/addtaskform.h"
+#include "settings/setupdialog.h"
+#include "settings/utilitiespage.h"
 #include "pressbutton.h"
 #include "querypagefixture.h"
 
@@ -28,6 +31,7 @@
 #include <QProcessEnvironment>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -112,6 +116,9 @@ struct StoredField {
     std::function<QString()> said;
     std::function<bool(QLineEdit*)> marked;  // the text shown is marked "Not saved"
     int width;  // what the field takes: its table field's width, or the path's narrower rule
+    // Typed in the setup dialog, which the Utilities page's button opens
+    // modally (and lets go as it closes); Escape there closes it.
+    bool inSetup = false;
 };
 
 TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
@@ -140,6 +147,35 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
             auto* view = Find<QTableView>(grid);
             return view->currentIndex().data(controls::kCellUnsavedRole).toBool();
         };
+    };
+    // A field of a setup page, the page's tab clicked first.
+    const auto setupField = [&](const char* edit, controls::TFcTabSheet* (settings::TQMSetup::*sheet)() const) {
+        return [this, edit, sheet]() -> QLineEdit* {
+            settings::TQMSetup* setup = window.Features().Utilities->ShownSetupDialog();
+            if (!setup)
+                return nullptr;
+            // Active as the window manager makes a dialog that comes up.
+            setup->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == setup; }, 5000))
+                << "waited for the setup dialog to be active";
+            auto* pages = setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs");
+            const controls::TRect r = pages->TabRect((setup->*sheet)()->TabIndex());
+            QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            auto* field = setup->findChild<QLineEdit*>(QLatin1String(edit));
+            if (field)
+                ClickIntoField(field);
+            return field;
+        };
+    };
+    const auto setupButton = [this](const char* button) {
+        return [this, button](QLineEdit*) {
+            auto* save = window.Features().Utilities->ShownSetupDialog()->findChild<controls::TFcBitBtn*>(button);
+            QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        };
+    };
+    const auto setupBar = [this] {
+        settings::TQMSetup* setup = window.Features().Utilities->ShownSetupDialog();
+        return setup ? setup->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0) : QString();
     };
     // In the order a user may walk them: each longest text renames what
     // the rows after it no longer look for.
@@ -176,6 +212,14 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
         {"customer's last name", customerField("DBEdit1"), tab,
          [&] { return StoredFieldTexts(window.Session().Data().CustomersTable.path(), "LAST"); }, mainBar,
          fieldMarked, data::CharFieldWidth("customers.dbf", "LAST")},
+        {"setup's name of a job status", setupField("PendingD", &settings::TQMSetup::JobStatusTab),
+         setupButton("SaveJobStatusDefs"),
+         [&] { return StoredFieldTexts(window.Session().Data().ParamsTable.path(), "PENDING"); }, setupBar,
+         fieldMarked, data::CharFieldWidth("params.dbf", "PENDING"), true},
+        {"setup's mail server", setupField("DBEdit39", &settings::TQMSetup::EMailSetupTab),
+         setupButton("SaveEMailSettings"),
+         [&] { return StoredFieldTexts(window.Session().Data().ETable.path(), "EMAILH"); }, setupBar, fieldMarked,
+         data::CharFieldWidth("eparams.dbf", "EMAILH"), true},
         {"my company's name",
          [&]() -> QLineEdit* {
              ActivateMain();
@@ -200,41 +244,62 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
         } texts[] = {{"a letter the tables have no byte for", without, true}, {"one key past its width", longest, false}};
         for (const auto& t : texts) {
             SCOPED_TRACE(t.name);
-            const QString before = f.stored();
-            QLineEdit* field = f.open();
-            ASSERT_NE(field, nullptr) << "the field opened";
-            const QPointer<QLineEdit> guarded(field);
-            tw::testing::TypeLetters(field, t.typed);
-            const QString shown = field->text();
-            EXPECT_EQ(shown, t.refused ? t.typed : t.typed.left(f.width)) << "what the field took of the keys";
-            f.leave(field);
-            const QString stored = f.stored();
-            if (!t.refused) {
-                // The table pads a text with blanks: a last blank typed is no part of it.
-                QString kept = shown;
-                while (kept.endsWith(u' '))
-                    kept.chop(1);
-                EXPECT_TRUE(stored.split(u'\n').contains(kept))
-                    << "the field showed \"" << shown.toStdString() << "\"; the table holds:\n"
-                    << stored.toStdString();
-                EXPECT_FALSE(guarded && f.marked(guarded));
+            const auto walk = [&] {
+                const QString before = f.stored();
+                QLineEdit* field = f.open();
+                ASSERT_NE(field, nullptr) << "the field opened";
+                const QPointer<QLineEdit> guarded(field);
+                tw::testing::TypeLetters(field, t.typed);
+                const QString shown = field->text();
+                EXPECT_EQ(shown, t.refused ? t.typed : t.typed.left(f.width)) << "what the field took of the keys";
+                f.leave(field);
+                const QString stored = f.stored();
+                if (!t.refused) {
+                    // The table pads a text with blanks: a last blank typed is no part of it.
+                    QString kept = shown;
+                    while (kept.endsWith(u' '))
+                        kept.chop(1);
+                    EXPECT_TRUE(stored.split(u'\n').contains(kept))
+                        << "the field showed \"" << shown.toStdString() << "\"; the table holds:\n"
+                        << stored.toStdString();
+                    EXPECT_FALSE(guarded && f.marked(guarded));
+                } else {
+                    EXPECT_EQ(stored, before) << "nothing written in place of the refused text";
+                    EXPECT_TRUE(f.said().contains(u'ę'))
+                        << "said on the status bar: " << f.said().toStdString();
+                    // The field keeps the text, or a grid's cell opens its editor over it again.
+                    QLineEdit* kept = guarded && guarded->isVisible() ? guarded.data()
+                                                                       : qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    ASSERT_NE(kept, nullptr) << "the refused text's field";
+                    EXPECT_EQ(kept->text(), t.typed) << "the refused text stays to be mended";
+                    EXPECT_TRUE(f.marked(kept)) << "marked \"Not saved\"";
+                    if (f.inSetup)
+                        return;  // the dialog goes with its Escape
+                    // Escape in it, clicked into, shows the saved text again.
+                    QTest::mouseClick(kept, Qt::LeftButton, {}, kept->rect().center());
+                    QTest::keyClick(kept, Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                    // The word of the refusal goes with the text it was said of.
+                    EXPECT_FALSE(f.said().startsWith(QStringLiteral("Not saved")))
+                        << "the saved text is shown again and the bar still reads: " << f.said().toStdString();
+                }
+            };
+            if (f.inSetup) {
+                ActivateMain();
+                testing::ClickTab(window, TMainScreen::UtilitiesPage);
+                QWidget* button = window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM");
+                // Walked in the dialog's own loop, which is left once done.
+                bool walked = false;
+                QTimer::singleShot(0, [&] {
+                    walk();
+                    walked = true;
+                    if (settings::TQMSetup* setup = window.Features().Utilities->ShownSetupDialog())
+                        setup->reject();
+                });
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                EXPECT_TRUE(walked) << "the setup dialog opened from the Utilities page";
             } else {
-                EXPECT_EQ(stored, before) << "nothing written in place of the refused text";
-                EXPECT_TRUE(f.said().contains(u'ę'))
-                    << "said on the status bar: " << f.said().toStdString();
-                // The field keeps the text, or a grid's cell opens its editor over it again.
-                QLineEdit* kept = guarded && guarded->isVisible() ? guarded.data()
-                                                                   : qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                ASSERT_NE(kept, nullptr) << "the refused text's field";
-                EXPECT_EQ(kept->text(), t.typed) << "the refused text stays to be mended";
-                EXPECT_TRUE(f.marked(kept)) << "marked \"Not saved\"";
-                // Escape in it, clicked into, shows the saved text again.
-                QTest::mouseClick(kept, Qt::LeftButton, {}, kept->rect().center());
-                QTest::keyClick(kept, Qt::Key_Escape);
-                QCoreApplication::processEvents();
-                // The word of the refusal goes with the text it was said of.
-                EXPECT_FALSE(f.said().startsWith(QStringLiteral("Not saved")))
-                    << "the saved text is shown again and the bar still reads: " << f.said().toStdString();
+                walk();
             }
             if (editor && editor->isVisible())
                 static_cast<QDialog*>(editor)->reject();
