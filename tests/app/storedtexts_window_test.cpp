@@ -245,7 +245,7 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
         for (const auto& t : texts) {
             SCOPED_TRACE(t.name);
             const auto walk = [&] {
-                const QString before = f.stored();
+                const QString before = t.refused ? f.stored() : QString();
                 QLineEdit* field = f.open();
                 ASSERT_NE(field, nullptr) << "the field opened";
                 const QPointer<QLineEdit> guarded(field);
