@@ -379,9 +379,9 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
     StatusEditTexts typed = pages_.JobStatus.StatusEdits();
     for (std::size_t i = 0; i < typed.size(); ++i) {
         typed[i] = typed[i].trimmed();
-        const std::string why = data::NameRefusal(typed[i].toStdString(),
-                                                  data::CharFieldWidth("params.dbf", kStatusFields[i]),
-                                                  "The status name", "a status name");
+        const std::string why =
+            data::NameRefusal(typed[i].toStdString(), data::CharFieldWidth("params.dbf", kStatusFields[i]),
+                              "The status name", "a status name");
         if (!why.empty()) {
             pages_.JobStatus.RefuseStatusEdit(static_cast<int>(i), QString::fromStdString(why));
             return;

@@ -149,7 +149,8 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
         };
     };
     // A field of a setup page, the page's tab clicked first.
-    const auto setupField = [&](const char* edit, controls::TFcTabSheet* (settings::TQMSetup::*sheet)() const) {
+    const auto setupField = [&](const char* edit,
+                                controls::TFcTabSheet* (settings::TQMSetup::*sheet)() const) {
         return [this, edit, sheet]() -> QLineEdit* {
             settings::TQMSetup* setup = window.Features().Utilities->ShownSetupDialog();
             if (!setup)
@@ -160,7 +161,8 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
                 << "waited for the setup dialog to be active";
             auto* pages = setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs");
             const controls::TRect r = pages->TabRect((setup->*sheet)()->TabIndex());
-            QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            QTest::mouseClick(pages, Qt::LeftButton, {},
+                              QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
             auto* field = setup->findChild<QLineEdit*>(QLatin1String(edit));
             if (field)
                 ClickIntoField(field);
@@ -169,7 +171,8 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
     };
     const auto setupButton = [this](const char* button) {
         return [this, button](QLineEdit*) {
-            auto* save = window.Features().Utilities->ShownSetupDialog()->findChild<controls::TFcBitBtn*>(button);
+            auto* save =
+                window.Features().Utilities->ShownSetupDialog()->findChild<controls::TFcBitBtn*>(button);
             QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
         };
     };
@@ -218,8 +221,8 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
          fieldMarked, data::CharFieldWidth("params.dbf", "PENDING"), true},
         {"setup's mail server", setupField("DBEdit39", &settings::TQMSetup::EMailSetupTab),
          setupButton("SaveEMailSettings"),
-         [&] { return StoredFieldTexts(window.Session().Data().ETable.path(), "EMAILH"); }, setupBar, fieldMarked,
-         data::CharFieldWidth("eparams.dbf", "EMAILH"), true},
+         [&] { return StoredFieldTexts(window.Session().Data().ETable.path(), "EMAILH"); }, setupBar,
+         fieldMarked, data::CharFieldWidth("eparams.dbf", "EMAILH"), true},
         {"my company's name",
          [&]() -> QLineEdit* {
              ActivateMain();
@@ -229,8 +232,8 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
                  ClickIntoField(field);
              return field;
          },
-         tab, [&] { return StoredFieldTexts(window.Session().Data().MyCompanyTable.path(), "MYCOMPY"); }, mainBar,
-         fieldMarked, data::CharFieldWidth("mycomp.dbf", "MYCOMPY")},
+         tab, [&] { return StoredFieldTexts(window.Session().Data().MyCompanyTable.path(), "MYCOMPY"); },
+         mainBar, fieldMarked, data::CharFieldWidth("mycomp.dbf", "MYCOMPY")},
     };
     for (const StoredField& f : fields) {
         SCOPED_TRACE(f.name);
@@ -241,7 +244,8 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
             const char* name;
             QString typed;
             bool refused;
-        } texts[] = {{"a letter the tables have no byte for", without, true}, {"one key past its width", longest, false}};
+        } texts[] = {{"a letter the tables have no byte for", without, true},
+                     {"one key past its width", longest, false}};
         for (const auto& t : texts) {
             SCOPED_TRACE(t.name);
             const auto walk = [&] {
@@ -251,7 +255,8 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
                 const QPointer<QLineEdit> guarded(field);
                 tw::testing::TypeLetters(field, t.typed);
                 const QString shown = field->text();
-                EXPECT_EQ(shown, t.refused ? t.typed : t.typed.left(f.width)) << "what the field took of the keys";
+                EXPECT_EQ(shown, t.refused ? t.typed : t.typed.left(f.width))
+                    << "what the field took of the keys";
                 f.leave(field);
                 const QString stored = f.stored();
                 if (!t.refused) {
@@ -268,8 +273,9 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
                     EXPECT_TRUE(f.said().contains(u'ę'))
                         << "said on the status bar: " << f.said().toStdString();
                     // The field keeps the text, or a grid's cell opens its editor over it again.
-                    QLineEdit* kept = guarded && guarded->isVisible() ? guarded.data()
-                                                                       : qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    QLineEdit* kept = guarded && guarded->isVisible()
+                        ? guarded.data()
+                        : qobject_cast<QLineEdit*>(QApplication::focusWidget());
                     ASSERT_NE(kept, nullptr) << "the refused text's field";
                     EXPECT_EQ(kept->text(), t.typed) << "the refused text stays to be mended";
                     EXPECT_TRUE(f.marked(kept)) << "marked \"Not saved\"";
@@ -281,13 +287,15 @@ TEST_P(StoredTextsTest, EachTypedTextIsStoredAsItsFieldShowsItOrRefusedInWords)
                     QCoreApplication::processEvents();
                     // The word of the refusal goes with the text it was said of.
                     EXPECT_FALSE(f.said().startsWith(QStringLiteral("Not saved")))
-                        << "the saved text is shown again and the bar still reads: " << f.said().toStdString();
+                        << "the saved text is shown again and the bar still reads: "
+                        << f.said().toStdString();
                 }
             };
             if (f.inSetup) {
                 ActivateMain();
                 testing::ClickTab(window, TMainScreen::UtilitiesPage);
-                QWidget* button = window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM");
+                QWidget* button =
+                    window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM");
                 // Walked in the dialog's own loop, which is left once done.
                 bool walked = false;
                 QTimer::singleShot(0, [&] {

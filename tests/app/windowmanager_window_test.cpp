@@ -743,9 +743,10 @@ bool MiddleClickOnX(QWidget* w, QPoint at)
     const QPoint global = w->mapToGlobal(at);
     QProcess click;
     click.start(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QString::number(global.x()),
-                 QString::number(global.y()), QStringLiteral("click"), QStringLiteral("2")});
-    return click.waitForStarted(5000) && QTest::qWaitFor([&] { return click.state() == QProcess::NotRunning; }, 10000)
+                {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                 QStringLiteral("click"), QStringLiteral("2")});
+    return click.waitForStarted(5000)
+        && QTest::qWaitFor([&] { return click.state() == QProcess::NotRunning; }, 10000)
         && click.exitCode() == 0;
 }
 
@@ -764,13 +765,14 @@ bool SelectOnDesktop(const QString& text)
 QString StoredOnDisk(const std::string& path, const char* field)
 {
     QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, dbfread\n"
-                                 "for r in dbfread.DBF(sys.argv[1]):\n"
-                                 "    v = r[sys.argv[2]]\n"
-                                 "    print(('%.2f' % v) if isinstance(v, float) else str(v or '').strip())\n"),
-                  QString::fromStdString(path), QString::fromLatin1(field)});
+    reader.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, dbfread\n"
+                        "for r in dbfread.DBF(sys.argv[1]):\n"
+                        "    v = r[sys.argv[2]]\n"
+                        "    print(('%.2f' % v) if isinstance(v, float) else str(v or '').strip())\n"),
+         QString::fromStdString(path), QString::fromLatin1(field)});
     reader.waitForFinished(60000);
     return QString::fromUtf8(reader.readAllStandardOutput() + reader.readAllStandardError());
 }
@@ -804,7 +806,8 @@ TEST_F(WindowManagerTest, AMiddleClickPastesTheDesktopsSelectionIntoATextAndANum
     testing::PressButton(calendarPage->findChild<controls::TFcBitBtn*>(QStringLiteral("CalendarOk")));
     const std::string calendar = window.Session().State.ScheduleFolder + "/calendar.DBF";
     EXPECT_TRUE(StoredOnDisk(calendar, "THOURSDY").split(u'\n').contains(QStringLiteral("7.50")))
-        << "the pasted hours saved:\n" << StoredOnDisk(calendar, "THOURSDY").toStdString() << "\n"
+        << "the pasted hours saved:\n"
+        << StoredOnDisk(calendar, "THOURSDY").toStdString() << "\n"
         << window.StatusText(0).toStdString();
 
     examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
