@@ -14,15 +14,15 @@ constexpr const char* kTarnwick = "Tarnwick";
 const std::array<CompanyFieldSpec, 8>& CompanyFields()
 {
     static const std::array<CompanyFieldSpec, 8> fields{{
-        {CompanyField::Name, "MYCOMPY", "company name", 100},
-        {CompanyField::Address1, "MYADDR1", "address", 35},
-        {CompanyField::Address2, "MYADDR2", "second address line", 35},
-        {CompanyField::City, "MYCITY", "city", 35},
-        {CompanyField::State, "MYSTATE", "state", 15},
-        {CompanyField::PostalCode, "MYPOSTAL", "postal code", 12},
-        {CompanyField::Phone, "MYPHONE", "phone", 25},
+        {CompanyField::Name, "MYCOMPY", "company name"},
+        {CompanyField::Address1, "MYADDR1", "address"},
+        {CompanyField::Address2, "MYADDR2", "second address line"},
+        {CompanyField::City, "MYCITY", "city"},
+        {CompanyField::State, "MYSTATE", "state"},
+        {CompanyField::PostalCode, "MYPOSTAL", "postal code"},
+        {CompanyField::Phone, "MYPHONE", "phone"},
         // Kept where companycurrency.h keeps it, as typed, at its field's width.
-        {CompanyField::CurrencySymbol, "TITLE", "currency symbol", 100},
+        {CompanyField::CurrencySymbol, "TITLE", "currency symbol"},
     }};
     return fields;
 }
@@ -79,8 +79,8 @@ bool MyCompanyLogic::FieldEdited(CompanyField field)
     if (text == Stored(spec))
         return true;
     // The table keeps a letter such as "ü" in one byte: the width counts letters.
-    if (data::CharacterCount(text) > spec.Width) {
-        ui_.ShowMessage("The " + std::string(spec.Name) + " can have at most " + std::to_string(spec.Width)
+    if (data::CharacterCount(text) > spec.Width()) {
+        ui_.ShowMessage("The " + std::string(spec.Name) + " can have at most " + std::to_string(spec.Width())
                             + " characters",
                         kTarnwick, data::MessageIcon::Stop);
         view_.ShowField(field, Stored(spec));

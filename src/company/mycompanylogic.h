@@ -13,6 +13,7 @@
 #include <array>
 
 #include "company/mycompanyview.h"
+#include "data/layouts/namefit.h"
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
 #include "platform/db/table.h"
@@ -23,7 +24,9 @@ struct CompanyFieldSpec {
     CompanyField Field;
     const char* Column;  // in mycomp.dbf
     const char* Name;    // as messages name it
-    int Width;           // characters the column holds
+    // The characters the column holds, as the table's layout has it: the
+    // one width the page's field takes and the check before a write keeps.
+    int Width() const { return data::CharFieldWidth("mycomp.dbf", Column); }
 };
 
 // The fields of the page, in the page's order.

@@ -24,7 +24,7 @@ TMyCompanyPage::TMyCompanyPage(db::Table& myCompany, const data::MainScreenState
     source_->SetDataSet(company_.get());
     for (const CompanyFieldSpec& spec : CompanyFields()) {
         controls::TFcDBEdit* edit = Edit(spec.Field);
-        edit->SetMaxLength(spec.Width);
+        edit->SetMaxLength(spec.Width());
         edit->SetDataSource(source_.get());
         edit->SetDataField(QLatin1String(spec.Column));
         // Said in the status bar, never in a box the next typed key would answer.

@@ -2,6 +2,7 @@
 // the folder backups go to, on the volumes of this machine.
 #include "settings/setupdialoglogic.h"
 
+#include "data/layouts/namefit.h"
 #include "data/services/busyscopes.h"
 #include "platform/db/table.h"
 #include "settings/backupname.h"
@@ -14,7 +15,6 @@ namespace tw::settings {
 namespace {
 
 const QString kBackupFilesGoTo = QStringLiteral("Backup files go to:  ");
-constexpr std::size_t kBackupFolderFieldWidth = 254;
 
 }  // namespace
 
@@ -119,7 +119,8 @@ void SetupDialogLogic::UpClick()
 void SetupDialogLogic::SaveBackupFolderClick()
 {
     const QString folder = pages_.AutoBackup.ListFolder();
-    if (!PathFits(folder, kBackupFolderFieldWidth, "The backup folder's path"))
+    const auto width = static_cast<std::size_t>(data::CharFieldWidth("params.dbf", "BUDIR"));
+    if (!PathFits(folder, width, "The backup folder's path"))
         return;
     if (!WriteRecord(tables_.Params, [&](db::Table& params) {
             params.fieldByName("BUDIR").setAsString(folder.toStdString());

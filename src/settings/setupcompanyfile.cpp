@@ -2,18 +2,13 @@
 // exchange opens, automatic access or a file located by hand.
 #include "settings/setupdialoglogic.h"
 
+#include "data/layouts/namefit.h"
 #include "data/services/userinterface.h"
 #include "exchange/qb/sessionmanager.h"
 #include "platform/db/table.h"
 #include "settings/setupaccesstest.h"
 
 namespace tw::settings {
-
-namespace {
-
-constexpr std::size_t kCompanyPathFieldWidth = 254;
-
-}  // namespace
 
 void SetupDialogLogic::EnableAutoAccessClick()
 {
@@ -83,7 +78,8 @@ void SetupDialogLogic::QBOkClick()
     if (!shown_)
         return;
     const QString path = pages_.Accounting.CompanyPath().trimmed();
-    if (!PathFits(path, kCompanyPathFieldWidth, "The company file's path"))
+    const auto width = static_cast<std::size_t>(data::CharFieldWidth("qbsetup.dbf", "CPATH"));
+    if (!PathFits(path, width, "The company file's path"))
         return;
     if (!WriteRecord(tables_.QbSetup, [&](db::Table& setup) {
             setup.fieldByName("CPATH").setAsString(path.toStdString());

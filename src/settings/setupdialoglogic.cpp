@@ -22,9 +22,9 @@ const QString kCannotChangeSchedule = QStringLiteral("This Tarnwick cannot chang
 constexpr int kChoiceReadWrite = 0;
 constexpr int kChoiceReadOnly = 1;
 constexpr int kChoiceWithPassword = 2;
-constexpr std::size_t kPasswordFieldWidth = 100;
-constexpr int kStatusFieldWidth = 25;
-constexpr std::size_t kMailProgramFieldWidth = 160;
+// The fields of params.dbf the status names are kept in, in the order of the
+// page's edits; each name takes what its own field holds (the table's layout).
+constexpr const char* kStatusFields[] = {"PENDING", "AWARDED", "INPROGRESS", "NONE", "CLOSED", "NAWARDED"};
 constexpr int kDefaultSmtpPort = 25;
 
 QString FieldText(db::Table& table, const char* field)
@@ -225,7 +225,8 @@ void SetupDialogLogic::SavePasswordClick()
         return;
     }
     const std::optional<std::string> stored = StoredPasswordForm(new1);
-    if (!stored || stored->size() > kPasswordFieldWidth) {
+    const auto width = static_cast<std::size_t>(data::CharFieldWidth("params.dbf", "PASSWORD"));
+    if (!stored || stored->size() > width) {
         RefusePassword(SecurityPageView::PasswordEntry::New1,
                        QStringLiteral("New password is too long or holds a character that cannot be stored"));
         return;
@@ -331,7 +332,8 @@ void SetupDialogLogic::BrowseForOutlookClick()
     const std::optional<QString> program = pages_.Email.ChooseMailProgram();
     if (!program)
         return;
-    if (!PathFits(*program, kMailProgramFieldWidth, "The mail program's path"))
+    const auto width = static_cast<std::size_t>(data::CharFieldWidth("eparams.dbf", "EMAILPT"));
+    if (!PathFits(*program, width, "The mail program's path"))
         return;
     pages_.Email.SetOutlookPath(*program);
     if (!WriteRecord(tables_.EParams, [&](db::Table& email) { SetFieldText(email, "EMAILPT", *program); },
@@ -377,8 +379,9 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
     StatusEditTexts typed = pages_.JobStatus.StatusEdits();
     for (std::size_t i = 0; i < typed.size(); ++i) {
         typed[i] = typed[i].trimmed();
-        const std::string why = data::NameRefusal(typed[i].toStdString(), kStatusFieldWidth,
-                                                  "The status name", "a status name");
+        const std::string why =
+            data::NameRefusal(typed[i].toStdString(), data::CharFieldWidth("params.dbf", kStatusFields[i]),
+                              "The status name", "a status name");
         if (!why.empty()) {
             pages_.JobStatus.RefuseStatusEdit(static_cast<int>(i), QString::fromStdString(why));
             return;
@@ -397,12 +400,12 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
     // A write that failed (said by WriteRecord) leaves the program's names as
     // params.dbf keeps them, and the dialog open.
     if (!WriteRecord(tables_.Params, [&](db::Table& params) {
-            SetFieldText(params, "PENDING", pending);
-            SetFieldText(params, "AWARDED", awarded);
-            SetFieldText(params, "INPROGRESS", inProgress);
-            SetFieldText(params, "NONE", none);
-            SetFieldText(params, "CLOSED", closed);
-            SetFieldText(params, "NAWARDED", notAwarded);
+            SetFieldText(params, kStatusFields[0], pending);
+            SetFieldText(params, kStatusFields[1], awarded);
+            SetFieldText(params, kStatusFields[2], inProgress);
+            SetFieldText(params, kStatusFields[3], none);
+            SetFieldText(params, kStatusFields[4], closed);
+            SetFieldText(params, kStatusFields[5], notAwarded);
         }, true))
         return;
     settings_.JobStatusTexts = {awarded, closed, inProgress, none, notAwarded, pending};

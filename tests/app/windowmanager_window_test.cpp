@@ -22,10 +22,13 @@
 #include "reports/printpreview.h"
 #include "customers/customerpage.h"
 #include "customers/customfieldsform.h"
+#include "platform/hint/hint.h"
 #include "platform/registry/registry.h"
 #include "session/windowlayout.h"
 #include "query/querypage.h"
 #include "schedule/visualize/visualizepage.h"
+#include "schedule/workcalendartab/unit/workcalendarfeature.h"
+#include "schedule/workcalendartab/workcalendarpage.h"
 #include "settings/setupdialog.h"
 #include "settings/utilitiespage.h"
 #include "tasks/addtaskform.h"
@@ -39,6 +42,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QCursor>
 #include <QDir>
@@ -728,6 +732,124 @@ TEST_F(WindowManagerTest, XKeysTypedThroughABoxComingAnswerNothingAndTheNextLand
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == before + QStringLiteral("abd"); }, 10000))
         << "the field holds " << field->text().toStdString();
     next.waitForFinished(5000);
+}
+
+// The pointer moved to the widget's point and the middle button clicked
+// there, as the X server sends a click (xdotool); false when it failed. The
+// server takes the move before the click; a move waited for (--sync) to
+// where the pointer already stands would wait for ever.
+bool MiddleClickOnX(QWidget* w, QPoint at)
+{
+    const QPoint global = w->mapToGlobal(at);
+    QProcess click;
+    click.start(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                 QStringLiteral("click"), QStringLiteral("2")});
+    return click.waitForStarted(5000)
+        && QTest::qWaitFor([&] { return click.state() == QProcess::NotRunning; }, 10000)
+        && click.exitCode() == 0;
+}
+
+// The desktop's selection (X's PRIMARY) made the given text, as another
+// program's selected text is; false when the program could not own it.
+bool SelectOnDesktop(const QString& text)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        return false;
+    clipboard->setText(text, QClipboard::Selection);
+    return QTest::qWaitFor([&] { return clipboard->text(QClipboard::Selection) == text; }, 5000);
+}
+
+// One field of a table file, one text a line, as python3-dbfread reads it.
+QString StoredOnDisk(const std::string& path, const char* field)
+{
+    QProcess reader;
+    reader.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, dbfread\n"
+                        "for r in dbfread.DBF(sys.argv[1]):\n"
+                        "    v = r[sys.argv[2]]\n"
+                        "    print(('%.2f' % v) if isinstance(v, float) else str(v or '').strip())\n"),
+         QString::fromStdString(path), QString::fromLatin1(field)});
+    reader.waitForFinished(60000);
+    return QString::fromUtf8(reader.readAllStandardOutput() + reader.readAllStandardError());
+}
+
+// The desktop's selection pasted with the middle button, the click sent by
+// the X server: into a customer's phone number (a text field bound to its
+// table) the selected lines come as one line where the pointer stands and are
+// stored as shown once the field is left; a selection the field has no room
+// for is refused whole in words on the status bar, the field as it was; into
+// the work calendar's hours per day (a number) the hours pasted are the hours
+// saved. Offscreen there is no selection and none of this ran.
+TEST_F(WindowManagerTest, AMiddleClickPastesTheDesktopsSelectionIntoATextAndANumberField)
+{
+    // The hours per day typed over the calculated ones, here pasted, on a
+    // schedule with no task yet (shorter days would make tasks meet).
+    ShowMain(TMainScreen::CalendarPage);
+    QWidget* calendarPage = window.Features().Calendar->Page();
+    auto* override = calendarPage->findChild<QWidget*>(QStringLiteral("Override"));
+    ASSERT_NE(override, nullptr);
+    QTest::mouseClick(override, Qt::LeftButton, {}, override->rect().center());
+    auto* hours = calendarPage->findChild<QLineEdit*>(QStringLiteral("WorkingHours"));
+    ASSERT_FALSE(hours->isReadOnly()) << "the override let the hours be typed";
+    QTest::mouseClick(hours, Qt::LeftButton, {}, hours->rect().center());
+    QTest::keyClick(hours, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(hours, Qt::Key_Delete);
+    ASSERT_TRUE(SelectOnDesktop(QStringLiteral("7.5\n"))) << "the program could not own the selection";
+    ASSERT_TRUE(MiddleClickOnX(hours, hours->rect().center())) << "xdotool did not click";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hours->text() == QStringLiteral("7.5"); }, 10000))
+        << "waited for the hours pasted; the field holds " << hours->text().toStdString();
+    QTest::keyClick(hours, Qt::Key_Tab);
+    testing::PressButton(calendarPage->findChild<controls::TFcBitBtn*>(QStringLiteral("CalendarOk")));
+    const std::string calendar = window.Session().State.ScheduleFolder + "/calendar.DBF";
+    EXPECT_TRUE(StoredOnDisk(calendar, "THOURSDY").split(u'\n').contains(QStringLiteral("7.50")))
+        << "the pasted hours saved:\n"
+        << StoredOnDisk(calendar, "THOURSDY").toStdString() << "\n"
+        << window.StatusText(0).toStdString();
+
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    ClickTab(TMainScreen::CustomerTabPage);
+    auto* phone = window.findChild<QLineEdit*>(QStringLiteral("DBEdit5"));
+    ASSERT_NE(phone, nullptr);
+    QTest::mouseClick(phone, Qt::LeftButton, {}, phone->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == phone; }, 10000))
+        << "waited for the phone number to have the keys";
+    QTest::keyClick(phone, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(phone, Qt::Key_Delete);
+    ASSERT_TRUE(phone->text().isEmpty());
+    const std::string customers = window.Session().Data().CustomersTable.path();
+    ASSERT_TRUE(SelectOnDesktop(QStringLiteral("01632\n960123")));
+    ASSERT_TRUE(MiddleClickOnX(phone, phone->rect().center())) << "xdotool did not click";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return phone->text() == QStringLiteral("01632 960123"); }, 10000))
+        << "waited for the selection pasted as one line; the field holds " << phone->text().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(StoredOnDisk(customers, "PHONE1").split(u'\n').contains(QStringLiteral("01632 960123")))
+        << StoredOnDisk(customers, "PHONE1").toStdString();
+
+    // Pasted before the number's first digit, where the pointer stands: the
+    // twenty characters the field holds have no room for it, and it is
+    // refused whole in words at the caret, as a key past the end is.
+    const QString tooLong = QStringLiteral("+44 (0)1632 ext. ");
+    ASSERT_TRUE(SelectOnDesktop(tooLong));
+    hint::HideHint();
+    ASSERT_TRUE(MiddleClickOnX(phone, QPoint(2, phone->height() / 2))) << "xdotool did not click";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint::HintText() == controls::NoRoomText(phone); }, 10000))
+        << "waited for the refusal at the caret; the field holds " << phone->text().toStdString();
+    EXPECT_EQ(hint::HintOwner(), phone);
+    EXPECT_EQ(phone->text(), QStringLiteral("01632 960123")) << "a refused paste changes nothing";
+    // One that fits lands where the pointer stood, before the number.
+    ASSERT_TRUE(SelectOnDesktop(QStringLiteral("+44 ")));
+    ASSERT_TRUE(MiddleClickOnX(phone, QPoint(2, phone->height() / 2))) << "xdotool did not click";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return phone->text() == QStringLiteral("+44 01632 960123"); }, 10000))
+        << "waited for the paste at the pointer; the field holds " << phone->text().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(StoredOnDisk(customers, "PHONE1").split(u'\n').contains(QStringLiteral("+44 01632 960123")))
+        << StoredOnDisk(customers, "PHONE1").toStdString();
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << "a box: " << box.Text.toStdString();
 }
 
 // A task typed into the editor, the main window clicked and closed as Alt+F4
