@@ -1851,6 +1851,42 @@ TEST_F(CustomerPageTest, ARefusedCustomValueStaysSaidWhileItIsStillShown)
     w->DoneEditClick();
 }
 
+// A custom value of Ames typed a key at a time while the poll takes in
+// another workstation's change of the customers (Brook's city): the value
+// keeps what was typed and the keys, nothing half typed is stored, and Done
+// stores it whole on Ames, as python3-dbfread reads customers.dbf back.
+TEST_F(CustomerPageTest, ACustomValueTypedAcrossThePollIsStoredWholeOnItsCustomer)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    const std::string path = window.Session().State.ScheduleFolder + "/customers.dbf";
+    const QStringList fields{QStringLiteral("LAST"), QStringLiteral("CFV1")};
+    const std::string before = CustomerRecords(path, fields);
+    ASSERT_NO_FATAL_FAILURE(TypeOverTheFirstCustomValue(QStringLiteral("Rex")));
+    customers::TCustomFields* w = page->CustomFieldsWindow();
+    controls::TFcEdit* value = w->ValueEdit(0);
+    {
+        db::Table other;
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+        ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(brook))));
+        other.edit();
+        other.fieldByName("CITY").setAsString("Quarry Hill");
+        other.post();
+    }
+    window.Features().Pages->UpdatePollTimer();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), value);
+    EXPECT_EQ(value->text(), "Rex");
+    EXPECT_EQ(CustomerRecords(path, fields), before) << "nothing half typed stored";
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(" the terrier")));
+    auto* done = w->findChild<controls::TFcBitBtn*>("DoneEdit");
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    const std::string after = CustomerRecords(path, fields);
+    EXPECT_NE(after.find("Ames|Rex the terrier\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("Brook|\n"), std::string::npos) << after;
+}
+
 // A customer renamed on this page by keys, Tab straight on: the main
 // window's title and the custom fields window's caption name it as stored at
 // once, as customers.dbf does, not only once another customer is chosen (or
