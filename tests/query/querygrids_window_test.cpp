@@ -8,6 +8,8 @@
 #include "support/unsavedmarks.h"
 #include "support/retypepicker.h"
 #include "controls/data/fcdbedit.h"
+#include "customers/customerpage.h"
+#include "customers/customfieldsform.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -214,6 +216,82 @@ TEST_F(QueryPageTest, TheCustomFieldsButtonsOpenTheWindowForTasksAndResources)
         ASSERT_NE(fields, nullptr) << name;
         EXPECT_EQ(fields->windowTitle(), QStringLiteral("Custom fields for ") + owner) << name;
         fields->close();
+    }
+}
+
+// A custom value of a task or a resource typed a key at a time in the custom
+// fields window while the poll takes in another workstation's changes (a
+// task moved, the other resource's notes): the value keeps what was typed,
+// the keys and the focus, and Done stores it whole on its own record, as
+// python3-dbfread reads the shared table back.
+TEST_F(QueryPageTest, ACustomValueTypedAcrossThePollIsStoredWholeOnItsOwner)
+{
+    auto* customersPage = window.Features().Customers->Page();
+    customersPage->CustomFieldsLogic().Rules.DefineCustomField(customers::kTaskFields, "", "PERMIT");
+    customersPage->CustomFieldsLogic().Rules.DefineCustomField(customers::kResourceFields, "", "BADGE");
+    const data::MainScreenState& state = window.Session().State;
+    struct Case {
+        const char* name;
+        const char* grid;
+        const char* row;
+        const char* button;
+        std::string table;  // the shared table the value is read back from
+        const char* typed;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"a task's", "TasksGrid", "Paint walls", "TasksCustomFields", state.ScheduleFolder + "/ICharts.DBF", "P-",
+         "1147"},
+        {"a resource's", "CrewsGrid", "Ann", "CrewsCustomFields", window.Session().Data().CrewsTable.path(), "B",
+         "adge 12"},
+    };
+    double moved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ClickRow(Find<QTableView>(c.grid), c.row);
+        testing::PressButton(Find<controls::TFcBitBtn>(c.button));
+        customers::TCustomFields* fields = customersPage->CustomFieldsWindow();
+        ASSERT_NE(fields, nullptr);
+        ASSERT_TRUE(fields->isVisible());
+        fields->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fields));
+        controls::TFcEdit* value = fields->ValueEdit(0);
+        QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
+            << "waited for the clicked value to have the keys";
+        QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QString::fromLatin1(c.typed)));
+
+        // Elsewhere: a task moved and Bob's notes changed.
+        testing::MoveSharedTask(state.ScheduleFolder, clearSite, moved += 1);
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            db::Table crews;
+            crews.setFolder(state.ScheduleFolder);
+            crews.setTableName("crews");
+            crews.open();
+            ASSERT_TRUE(crews.locate("CREWID", db::Value(double(bob))));
+            crews.edit();
+            crews.fieldByName("NOTES").setAsString(std::string("moved ") + std::to_string(int(moved)));
+            crews.post();
+        }
+        window.Features().Pages->UpdatePollTimer();
+        QApplication::processEvents();
+        EXPECT_EQ(fields->windowTitle(), QStringLiteral("Custom fields for ") + c.row) << "still its owner's";
+        EXPECT_EQ(QApplication::focusWidget(), value);
+        EXPECT_EQ(value->text().toStdString(), c.typed);
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QString::fromLatin1(c.rest)));
+        auto* done = fields->findChild<controls::TFcBitBtn*>("DoneEdit");
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        EXPECT_FALSE(fields->isVisible());
+        const std::string whole = std::string(c.typed) + c.rest;
+        const std::string stored = testing::DbfRecords(c.table, {QStringLiteral("DESC"), QStringLiteral("CFV1")});
+        EXPECT_NE(stored.find(std::string(c.row) + "|" + whole + "\n"), std::string::npos) << stored;
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        recorder.Boxes.clear();
     }
 }
 

@@ -109,6 +109,11 @@ void UpdatePoll::Tick()
     }
 
     const std::int32_t task = schedule_.CurrentTask();
+    schedule_.HoldFollowingViews();
+    struct ShownAfter {
+        PollSchedule& schedule;
+        ~ShownAfter() { schedule.ShowFollowingViews(); }
+    } shownAfter{schedule_};
     // Both run whatever the other found.
     const bool removed = schedule_.RemoveObsoleteTasks();
     const bool pulled = schedule_.PullChartUpdates(false);

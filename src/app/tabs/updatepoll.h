@@ -59,6 +59,13 @@ public:
     // task's editor proposes its start from it).
     virtual std::int32_t CurrentTask() { return 0; }
     virtual void ReturnToTask(std::int32_t task) { (void)task; }
+    // The views that follow the current records and take typing (the
+    // custom fields window's values): kept from the tick's moves, which
+    // would save a value half typed or show another record's under the
+    // user's keys, and shown again after it, a value typed on a record
+    // still current kept as typed.
+    virtual void HoldFollowingViews() {}
+    virtual void ShowFollowingViews() {}
 };
 
 // What the poll tells the window: its timer and Refresh button while it
