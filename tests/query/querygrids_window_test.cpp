@@ -240,10 +240,10 @@ TEST_F(QueryPageTest, ACustomValueTypedAcrossThePollIsStoredWholeOnItsOwner)
         const char* rest;
     };
     const Case cases[] = {
-        {"a task's", "TasksGrid", "Paint walls", "TasksCustomFields", state.ScheduleFolder + "/ICharts.DBF", "P-",
-         "1147"},
-        {"a resource's", "CrewsGrid", "Ann", "CrewsCustomFields", window.Session().Data().CrewsTable.path(), "B",
-         "adge 12"},
+        {"a task's", "TasksGrid", "Paint walls", "TasksCustomFields", state.ScheduleFolder + "/ICharts.DBF",
+         "P-", "1147"},
+        {"a resource's", "CrewsGrid", "Ann", "CrewsCustomFields", window.Session().Data().CrewsTable.path(),
+         "B", "adge 12"},
     };
     double moved = 0;
     for (const Case& c : cases) {
@@ -287,7 +287,8 @@ TEST_F(QueryPageTest, ACustomValueTypedAcrossThePollIsStoredWholeOnItsOwner)
         QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
         EXPECT_FALSE(fields->isVisible());
         const std::string whole = std::string(c.typed) + c.rest;
-        const std::string stored = testing::DbfRecords(c.table, {QStringLiteral("DESC"), QStringLiteral("CFV1")});
+        const std::string stored =
+            testing::DbfRecords(c.table, {QStringLiteral("DESC"), QStringLiteral("CFV1")});
         EXPECT_NE(stored.find(std::string(c.row) + "|" + whole + "\n"), std::string::npos) << stored;
         for (const MessageBoxRequest& box : recorder.Boxes)
             ADD_FAILURE() << "a box: " << box.Text.toStdString();

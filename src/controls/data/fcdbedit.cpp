@@ -357,11 +357,12 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
                 if (putBack)
                     PutBack(control, *shown);
                 if (TFcStatusBar* bar = BarOfWindow(control))
-                    bar->SetPanelText(0, QStringLiteral("Changed on another workstation since it was shown, to ")
-                                             + Quoted(showing->Text)
-                                             + (putBack ? QStringLiteral(": leaving the field writes yours over "
-                                                                         "it; Esc shows theirs.")
-                                                        : QStringLiteral(": it shows theirs now.")));
+                    bar->SetPanelText(0,
+                                      QStringLiteral("Changed on another workstation since it was shown, to ")
+                                          + Quoted(showing->Text)
+                                          + (putBack ? QStringLiteral(": leaving the field writes yours over "
+                                                                      "it; Esc shows theirs.")
+                                                     : QStringLiteral(": it shows theirs now.")));
             }
         }
         if (begun == EditBegun::Editing && !said.isEmpty()) {
