@@ -345,7 +345,9 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
         // the other's text already, unshown (this program's cursors share
         // what they read of a file). The same text again keeps the caret
         // and the selection.
-        const bool wasEditing = link.Editing();
+        // A text of the user's not yet written (one its field refused) is
+        // theirs already, and is not shown anew.
+        const bool wasEditing = link.Editing() || link.IsModified();
         const std::optional<ShownText> shown = wasEditing ? std::nullopt : ShownIn(control);
         const EditBegun begun = link.Edit() ? EditBegun::Editing : EditBegun::NotEditing;
         if (begun == EditBegun::Editing && shown && link.Field()) {
