@@ -343,6 +343,11 @@ void PageControl::ShowCalendarOf(bool allResources, std::int32_t resourceId)
     units_.Calendar.ShowCalendarOf(allResources, resourceId);
 }
 
+bool PageControl::TakeInCalendarMode(bool allResources, std::int32_t resourceId)
+{
+    return units_.Calendar.TakeInCalendarMode(allResources, resourceId);
+}
+
 void PageControl::LoadHolidays()
 {
     units_.Calendar.LoadHolidays();
