@@ -532,13 +532,23 @@ TEST_F(TwoDesksTest, DoneForACustomerDeletedOnTheOtherDeskMakesItNotAgain)
 // bar says what changed. Save writes them on the calendar they were made
 // on and Escape drops them for the other's mode; either way the page then
 // shows a calendar per resource, and calendar.dbf, read on a cursor of its
-// own, holds only what the user chose to write.
+// own, holds only what the user chose to write. In both locales' forms.
+struct ModeElsewhereCase {
+    bool Save;
+    const char* Locale;
+    const char* Point;  // the decimal point typed
+};
+
 class CalendarModeElsewhereTest : public SecondWorkstationTest,
-                                  public ::testing::WithParamInterface<bool> {};
+                                  public ::testing::WithParamInterface<ModeElsewhereCase> {
+protected:
+    const char* LocaleName() const override { return GetParam().Locale; }
+};
 
 TEST_P(CalendarModeElsewhereTest, EntriesMadeOnThePageOutliveTheOtherDesksModeChange)
 {
-    const bool save = GetParam();
+    const bool save = GetParam().Save;
+    const QString half = QString::fromLatin1(GetParam().Point) + QLatin1Char('5');
     examples::AddSampleResource(window, "Ann");
     AppSession& s = window.Session();
     s.State.StartupDone = true;
@@ -581,8 +591,8 @@ TEST_P(CalendarModeElsewhereTest, EntriesMadeOnThePageOutliveTheOtherDesksModeCh
     const QString said = QString::fromStdString(s.Interface().StatusText(0));
     EXPECT_TRUE(said.contains(QStringLiteral("changed on another workstation"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("a calendar for each resource"))) << said.toStdString();
-    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(".5")));
-    EXPECT_EQ(hours->text(), "7.5");
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(half));
+    EXPECT_EQ(hours->text(), QLatin1Char('7') + half);
 
     if (save) {
         auto* ok = window.findChild<controls::TFcBitBtn*>(QStringLiteral("CalendarOk"));
@@ -607,9 +617,11 @@ TEST_P(CalendarModeElsewhereTest, EntriesMadeOnThePageOutliveTheOtherDesksModeCh
     EXPECT_TRUE(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(SaveOrEscape, CalendarModeElsewhereTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Save" : "Escape");
+INSTANTIATE_TEST_SUITE_P(SaveOrEscape, CalendarModeElsewhereTest,
+                         ::testing::Values(ModeElsewhereCase{true, "de_DE", ","},
+                                           ModeElsewhereCase{false, "en_US", "."}),
+                         [](const ::testing::TestParamInfo<ModeElsewhereCase>& info) {
+                             return std::string(info.param.Save ? "Save" : "Escape") + "_" + info.param.Locale;
                          });
 
 }  // namespace
