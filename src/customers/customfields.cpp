@@ -166,29 +166,46 @@ void CustomFields::LoadCustomFieldNames(int kind)
     }
 }
 
-void CustomFields::LoadCustomFieldValues(int kind)
+void CustomFields::LoadCustomFieldValues(int kind, bool keepTyped)
 {
     if (!IsOpen || SearchMode || OwnerKind != kind || !state_.TablesOpen)
         return;
-    // The values are shown again: a text refused before goes with them.
-    Form.RefusedValue = -1;
     OwnerTables owner = OwnerTablesOf(t_, kind);
     db::Table& view = owner.View;
     Form.Label9Caption = std::string(KindWord(kind)) + " custom field values";
     if (!HasRecord(view)) {
+        Form.RefusedValue = -1;
         ShownRecordId = 0;
         for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
             Form.Values[i].clear();
         ShownValues = Form.Values;
         return;
     }
-    ShownRecordId = view.fieldByName(owner.KeyField).asInteger();
+    const std::int32_t shown = view.fieldByName(owner.KeyField).asInteger();
+    // The same record shown again (a poll that took another workstation's
+    // change in read the views afresh between two keys): a value the user
+    // has typed and not saved stays as typed, with what it was typed over,
+    // so that its save still tells a value changed on both; the others
+    // show the record as it stands. Another record's values are shown
+    // whole, and a text refused before goes with them.
+    const bool sameRecord = keepTyped && shown != 0 && shown == ShownRecordId;
+    ShownRecordId = shown;
     if (kind == kTaskFields)
         host_.PullChartRecord(ShownRecordId);
     Form.Caption = "Custom fields for " + data::TrimBlanks(view.fieldByName(owner.CaptionField).asString());
-    for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
+    bool refusedKept = false;
+    for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
+        if (sameRecord && Form.Values[i] != ShownValues[i]) {
+            refusedKept = refusedKept || Form.RefusedValue == i;
+            continue;
+        }
         Form.Values[i] = view.fieldByName(slots_[i].Column).asString();
-    ShownValues = Form.Values;
+        ShownValues[i] = Form.Values[i];
+    }
+    for (std::size_t i = slots_.size(); i < ShownValues.size(); ++i)
+        ShownValues[i] = Form.Values[i];
+    if (!refusedKept)
+        Form.RefusedValue = -1;
 }
 
 void CustomFields::OwnerRenamed(int kind, std::int32_t key)

@@ -99,7 +99,11 @@ public:
         return Rules.DefineCustomField(kind, oldName, newName);
     }
     void LoadCustomFieldNames(int kind);
-    void LoadCustomFieldValues(int kind) override;
+    void LoadCustomFieldValues(int kind) override { LoadCustomFieldValues(kind, false); }
+    // keepTyped: the record's values read again under the user (a move of
+    // its view that came back to it): the values typed in Form and not
+    // saved stay, the others show the record as it stands.
+    void LoadCustomFieldValues(int kind, bool keepTyped);
     void SaveCustomFieldValues(int kind) override;
     // The caption names the shown record as it is called now.
     void OwnerRenamed(int kind, std::int32_t key) override;

@@ -85,7 +85,11 @@ void TCustomFields::SaveCustomFieldValues(int kind)
 
 void TCustomFields::LoadCustomFieldValues(int kind)
 {
-    logic_.LoadCustomFieldValues(kind);
+    // What the user typed is the form's before the record is read again:
+    // the logic keeps it when the same record comes back.
+    for (int i = 0; i < kCustomFieldSlots; ++i)
+        logic_.Form.Values[i] = values_[i]->text().toStdString();
+    logic_.LoadCustomFieldValues(kind, true);
     ShowForm();
 }
 

@@ -5,6 +5,7 @@
 #include "query/querypagelogic_p.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "data/layouts/namefit.h"
@@ -20,12 +21,89 @@ namespace tw::query {
 
 using namespace detail;
 
+namespace {
+
+// A typed field the record no longer holds as it did when the typing began:
+// the field and what to tell the user.
+struct ChangedWhileTyped {
+    std::string Field;
+    std::string Why;
+};
+
+// The first typed field that another workstation changed in the record (at
+// the view's current record) since its typing began, if any.
+std::optional<ChangedWhileTyped> ChangedField(db::Table& record, bool crews,
+                                              const std::vector<QueryPageLogic::TypedField>& typed,
+                                              const std::vector<QueryPageLogic::TypedField>& shown)
+{
+    for (const auto& [field, before] : shown) {
+        if (std::none_of(typed.begin(), typed.end(), [&](const auto& t) { return t.first == field; }))
+            continue;
+        const std::string now = record.fieldByName(field).asString();
+        if (now == before)
+            continue;
+        const std::string owner = crews ? "resource" : "job";
+        if (field == "DESC")
+            return ChangedWhileTyped{field,
+                                     "The " + owner + " \"" + Trimmed(before) + "\" was renamed \""
+                                         + Trimmed(now)
+                                         + "\" on another workstation while you typed; Return writes "
+                                           "your name over it"};
+        return ChangedWhileTyped{field,
+                                 "The " + owner + " \"" + Trimmed(record.fieldByName("DESC").asString())
+                                     + "\" was changed on another workstation while you typed; Return "
+                                       "writes yours over it"};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed,
-                                  TypedField* refused)
+                                  TypedField* refused, const std::vector<TypedField>& shown)
 {
     if (grid != Navigator::Jobs && grid != Navigator::Crews)
         return false;
     const bool crews = grid == Navigator::Crews;
+    // Another workstation may have renamed, changed or deleted the record
+    // while its row was typed here (the poll took it in between two keys,
+    // or not yet): nothing is written over what it did unseen, nor is a
+    // deleted record brought back. The user is told what it did, without a
+    // box, and the typed text stays with them, to be written over the
+    // other's by Return again or dropped by Escape.
+    const auto refuse = [&](const std::string& field, const std::string& why) {
+        if (refused)
+            *refused = {field, why};
+        Status(0, NotSavedText(why));
+        return false;
+    };
+    if (db::Table& view = ViewOf(grid);
+        !typed.empty() && view.active() && view.state() == db::Table::State::Browse) {
+        const db::Table::QuietReading quiet(view);
+        const db::Table::Position at = view.position();
+        std::optional<ChangedWhileTyped> changed;
+        bool deleted = false;
+        view.refresh();
+        try {
+            view.goTo(recNo);
+            changed = ChangedField(view, crews, typed, shown);
+        } catch (const db::DbError& e) {
+            if (e.code() != db::ErrorCode::NoCurrentRecord)
+                throw;
+            deleted = true;
+        }
+        try {
+            view.setPosition(at);
+        } catch (const db::DbError&) {
+            // The record it stood on is gone: the refresh's place stands.
+        }
+        if (deleted)
+            return refuse(typed.front().first,
+                          std::string(crews ? "This resource" : "This job")
+                              + " was deleted on another workstation while you typed");
+        if (changed)
+            return refuse(changed->Field, changed->Why);
+    }
     struct Checked {
         std::string Field;
         std::string Text;
@@ -95,6 +173,10 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     const auto write = [&] {
         view.goTo(recNo);
         view.edit();
+        // Read afresh under the record's lock: a change made elsewhere since
+        // the look above is not written over either.
+        if (auto changed = ChangedField(view, crews, typed, shown))
+            throw std::move(*changed);
         for (const Checked& value : values) {
             if (value.Field == "RATE")
                 view.fieldByName(value.Field).setAsCurrency(value.Number);
@@ -121,6 +203,12 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
         } else {
             write();
         }
+    } catch (const ChangedWhileTyped& changed) {
+        if (view.state() != db::Table::State::Browse)
+            view.cancel();
+        view.setPosition(saved);
+        view.refresh();
+        return refuse(changed.Field, changed.Why);
     } catch (...) {
         if (view.state() != db::Table::State::Browse)
             view.cancel();

@@ -390,19 +390,24 @@ void TQueryPage::PostTyped(bool leaving)
             keepNewRowIfLeft();
             return;
         }
-        for (const auto& typedRow : model->TakeTyped()) {
+        std::map<std::uint32_t, TFcDBGridModel::TypedRow> over;
+        for (const auto& typedRow : model->TakeTyped(&over)) {
             // Not a structured binding: the guarded call captures the record
             // number, which clang takes of a binding only from version 16.
             const std::uint32_t recNo = typedRow.first;
             const auto& cells = typedRow.second;
-            std::vector<query::QueryPageLogic::TypedField> typed;
+            std::vector<query::QueryPageLogic::TypedField> typed, shown;
             for (const auto& [column, text] : cells) {
                 if (column >= 0 && column < static_cast<int>(std::size(fields)))
                     typed.emplace_back(fields[column], text.toStdString());
             }
+            for (const auto& [column, text] : over[recNo]) {
+                if (column >= 0 && column < static_cast<int>(std::size(fields)))
+                    shown.emplace_back(fields[column], text.toStdString());
+            }
             query::QueryPageLogic::TypedField refused;
             const std::uint32_t record = recNo;  // a lambda takes no structured binding (clang 14)
-            Guard([&] { logic_->PostTypedRow(grid, record, typed, &refused); });
+            Guard([&] { logic_->PostTypedRow(grid, record, typed, &refused, shown); });
             const int row = model->RowOf(recNo);
             const std::pair<const QTableView*, std::uint32_t> rowKey{view, recNo};
             if (refused.second.empty() || row < 0) {

@@ -243,10 +243,14 @@ public:
     // QuickBooks takes (unless the record holds it so already), a rate is a
     // number not below 0, a name's letters are ones the tables can hold. A
     // refusal writes nothing and is shown; false then, and the refused
-    // field and why go into refused where given.
+    // field and why go into refused where given. shown: the typed fields as
+    // the record held them when their typing began (db::Field::asString):
+    // a record another workstation changed since in one of them, or
+    // deleted, is refused so, said with what the other did; the typed text
+    // stays with the user, who writes it over the other's by posting it again.
     using TypedField = std::pair<std::string, std::string>;
     bool PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed,
-                      TypedField* refused = nullptr);
+                      TypedField* refused = nullptr, const std::vector<TypedField>& shown = {});
     // The row + last added to the jobs or resources grid while it still has
     // the name the program proposed ("… job n", "New resource"): its record
     // number, none once a typed name was written or the row was kept.

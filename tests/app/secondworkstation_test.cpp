@@ -24,6 +24,8 @@
 #include "session/appservices.h"
 #include "tasks/addtaskform.h"
 #include "workstation.h"
+#include "support/typedletters.h"
+#include "controls/choices/fcglyphbutton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -522,6 +524,105 @@ TEST_F(TwoDesksTest, DoneForACustomerDeletedOnTheOtherDeskMakesItNotAgain)
         "    if r['DESC'].strip() == 'Paint porch': print(names.get(r['CID'], 'none'))\" 2>&1");
     EXPECT_EQ(shared, "['Ames']\n['Kitchen']\nAmes\n");
 }
+
+// The Work calendar page with the user's entries not saved yet (Saturday
+// ticked, the hours per day overridden and typed a key at a time) when
+// another workstation gives each resource a calendar of its own: the poll
+// draws nothing over them, the keys go on where they were, and the status
+// bar says what changed. Save writes them on the calendar they were made
+// on and Escape drops them for the other's mode; either way the page then
+// shows a calendar per resource, and calendar.dbf, read on a cursor of its
+// own, holds only what the user chose to write. In both locales' forms.
+struct ModeElsewhereCase {
+    bool Save;
+    const char* Locale;
+    const char* Point;  // the decimal point typed
+};
+
+class CalendarModeElsewhereTest : public SecondWorkstationTest,
+                                  public ::testing::WithParamInterface<ModeElsewhereCase> {
+protected:
+    const char* LocaleName() const override { return GetParam().Locale; }
+};
+
+TEST_P(CalendarModeElsewhereTest, EntriesMadeOnThePageOutliveTheOtherDesksModeChange)
+{
+    const bool save = GetParam().Save;
+    const QString half = QString::fromLatin1(GetParam().Point) + QLatin1Char('5');
+    examples::AddSampleResource(window, "Ann");
+    AppSession& s = window.Session();
+    s.State.StartupDone = true;
+    ShowOn(TMainScreen::CalendarPage);
+    window.Features().Calendar->Refresh();
+    Activate(&window);
+    auto* saturday = window.findChild<controls::TFcCheckBox*>(QStringLiteral("Saturday"));
+    auto* override = window.findChild<controls::TFcCheckBox*>(QStringLiteral("Override"));
+    auto* hours = window.findChild<QLineEdit*>(QStringLiteral("WorkingHours"));
+    auto* selection = window.findChild<QWidget*>(QStringLiteral("CalendarSelectionPanel"));
+    ASSERT_TRUE(saturday && override && hours && selection);
+    ASSERT_FALSE(selection->isEnabled());
+    ASSERT_FALSE(saturday->Checked());
+    QTest::mouseClick(saturday, Qt::LeftButton, {}, saturday->rect().center());
+    QTest::mouseClick(override, Qt::LeftButton, {}, override->rect().center());
+    ASSERT_TRUE(saturday->Checked());
+    ASSERT_TRUE(override->Checked());
+    QTest::mouseClick(hours, Qt::LeftButton, {}, hours->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), hours);
+    QTest::keyClick(hours, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("7")));
+
+    {
+        db::Table company;
+        company.setFolder(s.State.ScheduleFolder);
+        company.setTableName("mycomp");
+        company.open();
+        company.first();
+        company.edit();
+        company.fieldByName("PAPERO").setAsInteger(1);
+        company.post();
+    }
+    window.Features().Pages->UpdatePollTimer();
+    QApplication::processEvents();
+    EXPECT_EQ(s.State.WorkCalendarMode, 1);
+    EXPECT_TRUE(saturday->Checked());
+    EXPECT_EQ(hours->text(), "7");
+    EXPECT_EQ(QApplication::focusWidget(), hours);
+    EXPECT_FALSE(selection->isEnabled()) << "the calendar the entries were made on still shown";
+    const QString said = QString::fromStdString(s.Interface().StatusText(0));
+    EXPECT_TRUE(said.contains(QStringLiteral("changed on another workstation"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("a calendar for each resource"))) << said.toStdString();
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(half));
+    EXPECT_EQ(hours->text(), QLatin1Char('7') + half);
+
+    if (save) {
+        auto* ok = window.findChild<controls::TFcBitBtn*>(QStringLiteral("CalendarOk"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(selection->isEnabled()) << "the other desk's mode shown";
+
+    bool found = false;
+    ReadTable(s.State.ScheduleFolder, "calendar", [&](db::Table& t) {
+        if (t.fieldByName("CREWID").asInteger() != 0)
+            return;
+        found = true;
+        EXPECT_EQ(t.fieldByName("SATURDAY").asBoolean(), save);
+        EXPECT_EQ(t.fieldByName("OVERRIDE").asBoolean(), save);
+        if (save)
+            EXPECT_NEAR(t.fieldByName("THOURSDY").asFloat(), 7.5, 1e-6);
+    });
+    EXPECT_TRUE(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveOrEscape, CalendarModeElsewhereTest,
+                         ::testing::Values(ModeElsewhereCase{true, "de_DE", ","},
+                                           ModeElsewhereCase{false, "en_US", "."}),
+                         [](const ::testing::TestParamInfo<ModeElsewhereCase>& info) {
+                             return std::string(info.param.Save ? "Save" : "Escape") + "_" + info.param.Locale;
+                         });
 
 }  // namespace
 }  // namespace tw::app

@@ -502,6 +502,68 @@ TEST_F(CustomerPageTest, AFieldTypedWhileThePollTakesInAnotherDesksChangeIsWritt
     EXPECT_EQ(Stored("CITY"), "Riverton");
 }
 
+// The user is in Ames's city and has selected it to type over it when
+// another workstation writes a new city on the same record, and a poll takes
+// it in before the first key, or none does: the keys typed one at a time go
+// over the text the user selected, never into the other's; the field keeps
+// the keys and the focus; typed without a poll between, the status bar
+// quotes the other's city. The tab out writes the user's city, as
+// python3-dbfread reads customers.dbf back.
+TEST_F(CustomerPageTest, AFieldChangedElsewhereBeforeTheFirstKeyTakesTheKeysAsTheUserSelected)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct Case {
+        const char* name;
+        bool poll;
+        const char* theirs;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"no poll before the keys", false, "Quarry Hill", "Riverton"},
+        {"a poll before the keys", true, "Elm Falls", "Lakeside"},
+    };
+    QLineEdit* city = page->Edit("DBEdit8");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.SetStatusText(0, QString());
+        QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), city);
+        QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+        {
+            db::Table other;
+            other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+            other.setTableName("customers");
+            other.open();
+            ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
+            other.edit();
+            other.fieldByName("CITY").setAsString(c.theirs);
+            other.post();
+        }
+        if (c.poll) {
+            window.Features().Pages->UpdatePollTimer();
+            QApplication::processEvents();
+            EXPECT_EQ(city->text().toStdString(), c.theirs) << "the poll shows the other's city";
+        }
+        ASSERT_EQ(QApplication::focusWidget(), city);
+        for (const char key : std::string(c.typed))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(), city);
+        EXPECT_EQ(city->text().toStdString(), c.typed);
+        if (!c.poll) {
+            const QString said = window.StatusText(0);
+            EXPECT_TRUE(said.contains(QStringLiteral("another workstation"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromLatin1(c.theirs))) << said.toStdString();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(Stored("CITY"), c.typed);
+        const std::string records =
+            CustomerRecords(window.Session().Data().CustomersTable.path(), {"LAST", "CITY"});
+        EXPECT_NE(records.find(std::string("Ames|") + c.typed + "\n"), std::string::npos) << records;
+        EXPECT_TRUE(recorder.Boxes.empty());
+    }
+}
+
 // A memo of megabytes (a pasted log, a whole letter history) is shown in
 // part, and the page says so; the rest of it is kept whole whatever the
 // user writes: another field edited and left, or the notes typed into.
@@ -1787,6 +1849,42 @@ TEST_F(CustomerPageTest, ARefusedCustomValueStaysSaidWhileItIsStillShown)
     EXPECT_EQ(tw::testing::UnsavedMarks(value), tw::testing::kAllUnsavedMarks);
     EXPECT_EQ(w->StatusText(), refusal);
     w->DoneEditClick();
+}
+
+// A custom value of Ames typed a key at a time while the poll takes in
+// another workstation's change of the customers (Brook's city): the value
+// keeps what was typed and the keys, nothing half typed is stored, and Done
+// stores it whole on Ames, as python3-dbfread reads customers.dbf back.
+TEST_F(CustomerPageTest, ACustomValueTypedAcrossThePollIsStoredWholeOnItsCustomer)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    const std::string path = window.Session().State.ScheduleFolder + "/customers.dbf";
+    const QStringList fields{QStringLiteral("LAST"), QStringLiteral("CFV1")};
+    const std::string before = CustomerRecords(path, fields);
+    ASSERT_NO_FATAL_FAILURE(TypeOverTheFirstCustomValue(QStringLiteral("Rex")));
+    customers::TCustomFields* w = page->CustomFieldsWindow();
+    controls::TFcEdit* value = w->ValueEdit(0);
+    {
+        db::Table other;
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+        ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(brook))));
+        other.edit();
+        other.fieldByName("CITY").setAsString("Quarry Hill");
+        other.post();
+    }
+    window.Features().Pages->UpdatePollTimer();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), value);
+    EXPECT_EQ(value->text(), "Rex");
+    EXPECT_EQ(CustomerRecords(path, fields), before) << "nothing half typed stored";
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(" the terrier")));
+    auto* done = w->findChild<controls::TFcBitBtn*>("DoneEdit");
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    const std::string after = CustomerRecords(path, fields);
+    EXPECT_NE(after.find("Ames|Rex the terrier\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("Brook|\n"), std::string::npos) << after;
 }
 
 // A customer renamed on this page by keys, Tab straight on: the main

@@ -8,6 +8,9 @@
 #include "support/unsavedmarks.h"
 #include "support/retypepicker.h"
 #include "controls/data/fcdbedit.h"
+#include "customers/customerpage.h"
+#include "customers/customfieldsform.h"
+#include "controls/data/fcdbgridmodel.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbnav.h"
@@ -213,6 +216,83 @@ TEST_F(QueryPageTest, TheCustomFieldsButtonsOpenTheWindowForTasksAndResources)
         ASSERT_NE(fields, nullptr) << name;
         EXPECT_EQ(fields->windowTitle(), QStringLiteral("Custom fields for ") + owner) << name;
         fields->close();
+    }
+}
+
+// A custom value of a task or a resource typed a key at a time in the custom
+// fields window while the poll takes in another workstation's changes (a
+// task moved, the other resource's notes): the value keeps what was typed,
+// the keys and the focus, and Done stores it whole on its own record, as
+// python3-dbfread reads the shared table back.
+TEST_F(QueryPageTest, ACustomValueTypedAcrossThePollIsStoredWholeOnItsOwner)
+{
+    auto* customersPage = window.Features().Customers->Page();
+    customersPage->CustomFieldsLogic().Rules.DefineCustomField(customers::kTaskFields, "", "PERMIT");
+    customersPage->CustomFieldsLogic().Rules.DefineCustomField(customers::kResourceFields, "", "BADGE");
+    const data::MainScreenState& state = window.Session().State;
+    struct Case {
+        const char* name;
+        const char* grid;
+        const char* row;
+        const char* button;
+        std::string table;  // the shared table the value is read back from
+        const char* typed;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"a task's", "TasksGrid", "Paint walls", "TasksCustomFields", state.ScheduleFolder + "/ICharts.DBF",
+         "P-", "1147"},
+        {"a resource's", "CrewsGrid", "Ann", "CrewsCustomFields", window.Session().Data().CrewsTable.path(),
+         "B", "adge 12"},
+    };
+    double moved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ClickRow(Find<QTableView>(c.grid), c.row);
+        testing::PressButton(Find<controls::TFcBitBtn>(c.button));
+        customers::TCustomFields* fields = customersPage->CustomFieldsWindow();
+        ASSERT_NE(fields, nullptr);
+        ASSERT_TRUE(fields->isVisible());
+        fields->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fields));
+        controls::TFcEdit* value = fields->ValueEdit(0);
+        QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
+            << "waited for the clicked value to have the keys";
+        QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QString::fromLatin1(c.typed)));
+
+        // Elsewhere: a task moved and Bob's notes changed.
+        testing::MoveSharedTask(state.ScheduleFolder, clearSite, moved += 1);
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            db::Table crews;
+            crews.setFolder(state.ScheduleFolder);
+            crews.setTableName("crews");
+            crews.open();
+            ASSERT_TRUE(crews.locate("CREWID", db::Value(double(bob))));
+            crews.edit();
+            crews.fieldByName("NOTES").setAsString(std::string("moved ") + std::to_string(int(moved)));
+            crews.post();
+        }
+        window.Features().Pages->UpdatePollTimer();
+        QApplication::processEvents();
+        EXPECT_EQ(fields->windowTitle(), QStringLiteral("Custom fields for ") + c.row) << "still its owner's";
+        EXPECT_EQ(QApplication::focusWidget(), value);
+        EXPECT_EQ(value->text().toStdString(), c.typed);
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QString::fromLatin1(c.rest)));
+        auto* done = fields->findChild<controls::TFcBitBtn*>("DoneEdit");
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        EXPECT_FALSE(fields->isVisible());
+        const std::string whole = std::string(c.typed) + c.rest;
+        const std::string stored =
+            testing::DbfRecords(c.table, {QStringLiteral("DESC"), QStringLiteral("CFV1")});
+        EXPECT_NE(stored.find(std::string(c.row) + "|" + whole + "\n"), std::string::npos) << stored;
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        recorder.Boxes.clear();
     }
 }
 
@@ -610,6 +690,178 @@ TEST_F(QueryPageTest, ANameTypedWhileThePollPullsTheCurrentTasksChangeIsWrittenW
         ADD_FAILURE() << box.Text.toStdString();
 }
 
+// Another workstation changes the very resource or job whose name is being
+// typed here, a key at a time, or deletes it, or adds a row above it; the
+// poll takes it in between two keys. The cell's editor stays with what was
+// typed and the keys after it, and Return: over a rename, writes nothing
+// and says so in the status bar with the other's name, the typed name kept
+// marked "Not saved", so that the user chooses (Return again writes the
+// typed name over theirs, Escape shows theirs); over a delete, revives nothing, says so and
+// keeps the typed name; under a new row above, writes it on its own record,
+// which stays the current one. No box, and the tables read back so.
+TEST_F(QueryPageTest, ANameTypedWhileAnotherDeskChangesItsRecordIsKeptAndTold)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const data::MainScreenState& state = window.Session().State;
+    for (const char* name : {"Cid", "Dee", "Eve"})
+        examples::AddSampleResource(window, name);
+    examples::AddSampleTask(window, ann, {"Ames", "Porch", "Sand deck", Day(9, 10), 1});
+    examples::AddSampleTask(window, ann, {"Ames", "Roof", "Check flashing", Day(9, 13), 1});
+    window.Features().Query->ApplyCustomerQuery();
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
+    other.sync.PullChartUpdates(true);
+
+    enum class There { Renamed, Deleted, AddedAbove };
+    enum class Then { ReturnAgain, Escape, Nothing };
+    struct Case {
+        const char* name;
+        bool jobs;
+        const char* row;
+        There there;
+        const char* theirs;  // the other's new name, or the row it adds
+        const char* typed;
+        Then then;
+    };
+    const Case cases[] = {
+        {"a resource renamed there, kept here", false, "Cid", There::Renamed, "Cid Freight", "Cid Hauling",
+         Then::ReturnAgain},
+        {"a job renamed there, theirs shown", true, "Porch", There::Renamed, "Front porch", "Porch deck",
+         Then::Escape},
+        {"a resource deleted there", false, "Dee", There::Deleted, "", "Dee Movers", Then::Escape},
+        {"a job deleted there", true, "Roof", There::Deleted, "", "Roof tiles", Then::Escape},
+        {"a resource added above", false, "Eve", There::AddedAbove, "Ada", "Eve Tiling", Then::Nothing},
+        {"a job added above", true, "Kitchen", There::AddedAbove, "Attic", "Kitchen units", Then::Nothing},
+    };
+    const std::string crewsFile = window.Session().Data().CrewsTable.path();
+    const std::string jobsFile = window.Session().Data().JobsTable.path();
+    std::int32_t added = 9000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
+        QTableView* grid = c.jobs ? Find<QTableView>("JobsGrid") : page->CrewsGrid();
+        const std::string file = c.jobs ? jobsFile : crewsFile;
+        const auto names = [&] { return "\n" + testing::DbfRecords(file, {QStringLiteral("DESC")}); };
+        ClickRow(grid, c.row);
+        const std::uint32_t recNo =
+            static_cast<controls::TFcDBGridModel*>(grid->model())->RecNoOf(grid->currentIndex().row());
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "F2 opens the cell's editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        const std::string typed = c.typed;
+        const std::string first = typed.substr(0, typed.size() / 2);
+        TypeKeys(first.c_str());
+
+        // Elsewhere, between two keys.
+        db::Table& table = c.jobs ? other.JobsTable2 : other.CrewsTable2;
+        const char* key = c.jobs ? "JID" : "CREWID";
+        table.refresh();
+        ASSERT_TRUE(table.locate("DESC", db::Value(std::string(c.row))));
+        const std::int32_t id = table.fieldByName(key).asInteger();
+        if (c.there == There::Renamed) {
+            ASSERT_TRUE(schedule::RenameWithCopies(
+                other.tables, other.sync, c.jobs ? data::NamedRecord::Job : data::NamedRecord::Resource, id,
+                [&] {
+                    table.refresh();
+                    table.locate(key, db::Value(double(id)));
+                    table.edit();
+                    table.fieldByName("DESC").setAsString(c.theirs);
+                    table.post();
+                    return std::string(c.theirs);
+                }));
+        } else if (c.there == There::Deleted) {
+            table.deleteRecord();
+        } else {
+            const double customer = c.jobs ? table.fieldByName("CID").asFloat() : 0;
+            table.append();
+            table.fieldByName(key).setAsInteger(++added);
+            if (c.jobs)
+                table.fieldByName("CID").setAsFloat(customer);
+            table.fieldByName("DESC").setAsString(c.theirs);
+            table.post();
+        }
+        window.Features().Pages->UpdatePollTimer();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor) << "the poll left the typing where it was";
+        EXPECT_EQ(editor->text().toStdString(), first);
+
+        TypeKeys(typed.substr(first.size()).c_str());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        recorder.Boxes.clear();
+        auto* rows = static_cast<controls::TFcDBGridModel*>(grid->model());
+        const QString notice = window.StatusText(0);
+        if (c.there == There::AddedAbove) {
+            EXPECT_NE(names().find("\n" + typed + "\n"), std::string::npos) << names();
+            EXPECT_NE(names().find(std::string("\n") + c.theirs + "\n"), std::string::npos) << names();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const std::vector<std::string> shown = Column(grid);
+                    return std::find(shown.begin(), shown.end(), c.theirs) != shown.end();
+                },
+                2000))
+                << "waited for the other's row to show";
+            EXPECT_EQ(grid->currentIndex().data().toString().toStdString(), typed)
+                << "the typed row stays the current one";
+            EXPECT_EQ(rows->RecNoOf(grid->currentIndex().row()), recNo);
+            EXPECT_TRUE(QApplication::focusWidget() == grid
+                        || grid->isAncestorOf(QApplication::focusWidget()));
+            continue;
+        }
+        // Nothing written over theirs, nothing brought back.
+        EXPECT_EQ(names().find("\n" + typed + "\n"), std::string::npos) << names();
+        if (c.there == There::Renamed) {
+            EXPECT_NE(names().find(std::string("\n") + c.theirs + "\n"), std::string::npos) << names();
+        } else {
+            EXPECT_EQ(names().find(std::string("\n") + c.row + "\n"), std::string::npos) << names();
+        }
+        EXPECT_TRUE(notice.startsWith(QStringLiteral("Not saved: "))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("another workstation"))) << notice.toStdString();
+        if (c.there == There::Renamed) {
+            EXPECT_TRUE(notice.contains(QString::fromLatin1(c.theirs))) << notice.toStdString();
+        }
+        // The typed name is kept in the cell's editor, marked not saved.
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the cell's editor holds the typed name";
+        EXPECT_EQ(grid->indexWidget(grid->currentIndex()), editor);
+        EXPECT_EQ(editor->text().toStdString(), typed);
+        EXPECT_EQ(tw::testing::UnsavedMarks(editor), tw::testing::kAllUnsavedMarks);
+        EXPECT_EQ(rows->RecNoOf(grid->currentIndex().row()), recNo);
+
+        QTest::keyClick(editor, c.then == Then::ReturnAgain ? Qt::Key_Return : Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (c.then == Then::ReturnAgain) {
+            // Chosen: the typed name over theirs.
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return names().find("\n" + typed + "\n") != std::string::npos; }, 2000))
+                << names();
+            EXPECT_EQ(names().find(std::string("\n") + c.theirs + "\n"), std::string::npos) << names();
+        } else if (c.there == There::Renamed) {
+            EXPECT_EQ(grid->currentIndex().data().toString().toStdString(), c.theirs);
+            EXPECT_FALSE(grid->currentIndex().data(controls::kCellUnsavedRole).toBool());
+            EXPECT_NE(names().find(std::string("\n") + c.theirs + "\n"), std::string::npos) << names();
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const std::vector<std::string> shown = Column(grid);
+                    return std::find(shown.begin(), shown.end(), typed) == shown.end()
+                        && std::find(shown.begin(), shown.end(), c.row) == shown.end();
+                },
+                2000))
+                << "waited for the deleted row to go";
+        }
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        recorder.Boxes.clear();
+    }
+}
 // Ctrl+Tab turns to the next tab from any grid, and from a cell being typed
 // in, whose row is then written as on leaving it; Ctrl+Shift+Tab turns back.
 TEST_F(QueryPageTest, CtrlTabTurnsThePageFromAGrid)

@@ -7,6 +7,7 @@
 
 #include "data/layouts/namefit.h"
 #include "data/textroutines.h"
+#include "platform/db/fileio.h"
 #include "queryfixture.h"
 #include "support/commandoutput.h"
 #include "support/firmnames.h"
@@ -546,6 +547,117 @@ TEST_F(QueryPageLogicTest, TypedRowsAreCheckedBeforeTheyAreWritten)
     state.ReadOnlyCopy = true;
     EXPECT_FALSE(logic.PostTypedRow(Nav::Jobs, jobRow, {{"DESC", "Other name"}}));
     EXPECT_EQ(d.JobsTable.fieldByName("DESC").asString(), "Kitchen refit");
+}
+
+// A row typed over a record that another workstation changes or deletes
+// before it is posted (its own handle on the same crews.dbf): what the
+// other did is said in the status bar, never in a box, and nothing is
+// written over it unseen nor brought back; a field it left alone is
+// written. Posted again as shown now (the user's Return after being told),
+// the typed name goes over the other's.
+TEST_F(QueryPageLogicTest, ATypedRowIsNotWrittenOverAnotherDesksChangeUnseen)
+{
+    using Nav = QueryPageLogic::Navigator;
+    db::Table elsewhere;
+    elsewhere.setFolder(db::FolderOf(d.CrewsTable.path()));
+    elsewhere.setTableName("crews");
+    elsewhere.open();
+    enum class There { Nothing, Renamed, Repriced, Deleted };
+    struct Case {
+        const char* name;
+        There there;
+        std::vector<QueryPageLogic::TypedField> typed;
+        std::string refusedField;  // none: written
+        std::string said;          // a part of what the status bar says
+        std::string storedName;
+    };
+    const Case cases[] = {
+        {"left alone there",
+         There::Nothing,
+         {{"DESC", "Hall Roofing"}},
+         "",
+         "Hall Roofing saved",
+         "Hall Roofing"},
+        {"renamed there",
+         There::Renamed,
+         {{"DESC", "Hall Roofing"}},
+         "DESC",
+         "The resource \"Hall\" was renamed \"Hall & Sons\" on another workstation while you typed",
+         "Hall & Sons"},
+        {"repriced there, its name typed",
+         There::Repriced,
+         {{"DESC", "Hall Roofing"}},
+         "",
+         "Hall Roofing saved",
+         "Hall Roofing"},
+        {"repriced there, its rate typed",
+         There::Repriced,
+         {{"RATE", "45"}},
+         "RATE",
+         "The resource \"Hall\" was changed on another workstation while you typed",
+         "Hall"},
+        {"deleted there",
+         There::Deleted,
+         {{"DESC", "Hall Roofing"}},
+         "DESC",
+         "This resource was deleted on another workstation while you typed",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t crew = AddResource("Hall");
+        d.CrewsTable4.refresh();
+        ASSERT_TRUE(d.CrewsTable4.locate("CREWID", db::Value(double(crew))));
+        const std::uint32_t row = d.CrewsTable4.recNo();
+        // As the grid notes them when the typing begins.
+        std::vector<QueryPageLogic::TypedField> shown;
+        for (const auto& [field, text] : c.typed)
+            shown.emplace_back(field, d.CrewsTable4.fieldByName(field).asString());
+
+        elsewhere.refresh();
+        ASSERT_TRUE(elsewhere.locate("CREWID", db::Value(double(crew))));
+        if (c.there == There::Deleted) {
+            elsewhere.deleteRecord();
+        } else if (c.there != There::Nothing) {
+            elsewhere.edit();
+            if (c.there == There::Renamed)
+                elsewhere.fieldByName("DESC").setAsString("Hall & Sons");
+            else
+                elsewhere.fieldByName("RATE").setAsCurrency(50);
+            elsewhere.post();
+        }
+
+        const std::size_t boxes = ui.Messages.size();
+        QueryPageLogic::TypedField refused;
+        EXPECT_EQ(logic.PostTypedRow(Nav::Crews, row, c.typed, &refused, shown), c.refusedField.empty());
+        EXPECT_EQ(ui.Messages.size(), boxes) << "a box";
+        EXPECT_EQ(refused.first, c.refusedField);
+        EXPECT_NE(ui.Status[0].find(c.said), std::string::npos) << ui.Status[0];
+        d.CrewsTable4.refresh();
+        if (c.there == There::Deleted) {
+            EXPECT_FALSE(d.CrewsTable4.locate("CREWID", db::Value(double(crew)))) << "brought back";
+            continue;
+        }
+        ASSERT_TRUE(d.CrewsTable4.locate("CREWID", db::Value(double(crew))));
+        EXPECT_EQ(data::TrimBlanks(d.CrewsTable4.fieldByName("DESC").asString()), c.storedName);
+        if (c.there == There::Repriced) {
+            EXPECT_DOUBLE_EQ(d.CrewsTable4.fieldByName("RATE").asCurrency(), 50);
+        }
+        if (c.refusedField.empty())
+            continue;
+        // Told, the user writes theirs over it.
+        shown.clear();
+        for (const auto& [field, text] : c.typed)
+            shown.emplace_back(field, d.CrewsTable4.fieldByName(field).asString());
+        EXPECT_TRUE(logic.PostTypedRow(Nav::Crews, row, c.typed, &refused, shown)) << ui.Status[0];
+        d.CrewsTable4.refresh();
+        ASSERT_TRUE(d.CrewsTable4.locate("CREWID", db::Value(double(crew))));
+        if (c.refusedField == "DESC") {
+            EXPECT_EQ(data::TrimBlanks(d.CrewsTable4.fieldByName("DESC").asString()), "Hall Roofing");
+        } else {
+            EXPECT_DOUBLE_EQ(d.CrewsTable4.fieldByName("RATE").asCurrency(), 45);
+        }
+    }
 }
 
 }  // namespace

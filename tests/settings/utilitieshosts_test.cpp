@@ -222,5 +222,36 @@ TEST_F(UtilitiesHostsTest, TheSetupDialogsChangesReachTheSessionAndThePages)
     EXPECT_TRUE(ui_.Messages.empty()) << ui_.Messages[0].text;
 }
 
+// The update poll runs under the open setup dialog. A work calendar mode
+// another workstation chose meanwhile stays in force through the dialog's
+// steps and its Save, which hand over a working set read when the dialog
+// opened; a mode the user chooses in the dialog still reaches the run.
+TEST_F(UtilitiesHostsTest, TheSetupDialogKeepsACalendarModeThePollTookInWhileOpen)
+{
+    SessionSetupHost host(*session_, *screens_, *screens_, ui_);
+    session_->State.WorkCalendarMode = session_->State.LastWorkCalendarMode = 0;
+    host.Load();
+    // The poll takes in a calendar for each resource.
+    session_->State.WorkCalendarMode = session_->State.LastWorkCalendarMode = 1;
+
+    host.Settings.HelpLevel = 2;
+    host.ApplyHelpLevel(2);
+    EXPECT_EQ(session_->State.WorkCalendarMode, 1);
+    EXPECT_EQ(session_->State.LastWorkCalendarMode, 1);
+    // Save takes the dialog's choice, unchanged since it opened.
+    host.ShowWorkCalendarMode(host.Settings.WorkCalendarMode);
+    EXPECT_EQ(session_->State.WorkCalendarMode, 1);
+    EXPECT_EQ(screens_->CalendarMode, 1) << "the page shows the mode in force";
+
+    // Chosen in the dialog after the poll took in one calendar for all
+    // again, a mode is the run's.
+    session_->State.WorkCalendarMode = session_->State.LastWorkCalendarMode = 0;
+    host.Settings.WorkCalendarMode = host.Settings.LastWorkCalendarMode = 1;
+    host.ShowWorkCalendarMode(1);
+    EXPECT_EQ(session_->State.WorkCalendarMode, 1);
+    EXPECT_EQ(session_->State.LastWorkCalendarMode, 1);
+    EXPECT_EQ(screens_->CalendarMode, 1);
+}
+
 }  // namespace
 }  // namespace tw::app

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tw::app {
@@ -154,6 +155,22 @@ public:
         if (charts.active() && charts.state() == db::Table::State::Browse && CurrentTask() != task)
             data::LocateScheduleItem(charts, task);
     }
+    void HoldFollowingViews() override
+    {
+        heldValues_ = std::exchange(session_.Data().Views().FieldValues, nullptr);
+    }
+    void ShowFollowingViews() override
+    {
+        data::CustomFieldValues* values = std::exchange(heldValues_, nullptr);
+        if (!values)
+            return;
+        session_.Data().Views().FieldValues = values;
+        // Each kind asks for the one the window shows; the others pass. A
+        // task's values are the data module's third kind.
+        constexpr int kTaskFieldsOwner = data::kResourceFieldsOwner + 1;
+        for (int kind : {data::kCustomerFieldsOwner, data::kResourceFieldsOwner, kTaskFieldsOwner})
+            values->LoadCustomFieldValues(kind);
+    }
 
 private:
     // customers.dbf, jobs.dbf and crews.dbf as they stand; none when one
@@ -165,6 +182,7 @@ private:
     }
 
     AppSession& session_;
+    data::CustomFieldValues* heldValues_ = nullptr;
     std::optional<schedule::ChangeStamp> myCompanySeen_;
     std::optional<std::array<schedule::ChangeStamp, 3>> ownersSeen_;
 };
@@ -323,6 +341,11 @@ void PageControl::SetChartSortBy2(int choice)
 void PageControl::ShowCalendarOf(bool allResources, std::int32_t resourceId)
 {
     units_.Calendar.ShowCalendarOf(allResources, resourceId);
+}
+
+bool PageControl::TakeInCalendarMode(bool allResources, std::int32_t resourceId)
+{
+    return units_.Calendar.TakeInCalendarMode(allResources, resourceId);
 }
 
 void PageControl::LoadHolidays()

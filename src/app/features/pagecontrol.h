@@ -77,6 +77,7 @@ private:
     bool SortChoiceRestored() const override;
     void SetChartSortBy2(int choice) override;
     void ShowCalendarOf(bool allResources, std::int32_t resourceId) override;
+    bool TakeInCalendarMode(bool allResources, std::int32_t resourceId) override;
     void LoadHolidays() override;
     void ApplyCustomerQuery() override;
     void EndPendingInsert() override;

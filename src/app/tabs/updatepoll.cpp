@@ -109,6 +109,11 @@ void UpdatePoll::Tick()
     }
 
     const std::int32_t task = schedule_.CurrentTask();
+    schedule_.HoldFollowingViews();
+    struct ShownAfter {
+        PollSchedule& schedule;
+        ~ShownAfter() { schedule.ShowFollowingViews(); }
+    } shownAfter{schedule_};
     // Both run whatever the other found.
     const bool removed = schedule_.RemoveObsoleteTasks();
     const bool pulled = schedule_.PullChartUpdates(false);
@@ -135,12 +140,16 @@ void UpdatePoll::Tick()
     }
     if (calendarChanged) {
         // The page shown in the mode it had would offer one calendar where
-        // there is one a resource now (or the other way round).
+        // there is one a resource now (or the other way round). Entries the
+        // user is making there are not drawn over: the page says what
+        // changed instead, and the user chooses.
+        bool shown = true;
         if (page == CalendarPage) {
             const bool oneCalendar = state_.WorkCalendarMode == 0;
-            view_.ShowCalendarOf(oneCalendar, oneCalendar ? 0 : state_.CurrentResourceId);
+            shown = view_.TakeInCalendarMode(oneCalendar, oneCalendar ? 0 : state_.CurrentResourceId);
         }
-        ui_.SetStatusText(0, kWorkCalendarUpdated);
+        if (shown)
+            ui_.SetStatusText(0, kWorkCalendarUpdated);
         ui_.RepaintStatus();
     }
     schedule_.RefreshChartsTable();

@@ -59,6 +59,13 @@ public:
     // task's editor proposes its start from it).
     virtual std::int32_t CurrentTask() { return 0; }
     virtual void ReturnToTask(std::int32_t task) { (void)task; }
+    // The views that follow the current records and take typing (the
+    // custom fields window's values): kept from the tick's moves, which
+    // would save a value half typed or show another record's under the
+    // user's keys, and shown again after it, a value typed on a record
+    // still current kept as typed.
+    virtual void HoldFollowingViews() {}
+    virtual void ShowFollowingViews() {}
 };
 
 // What the poll tells the window: its timer and Refresh button while it
@@ -74,6 +81,14 @@ public:
     // The Work calendar page's list of calendars and the calendar of the
     // resource chosen in it, as stored now (TabView's, the same call).
     virtual void ShowCalendarOf(bool allResources, std::int32_t resourceId) = 0;
+    // ShowCalendarOf for the mode another workstation chose, the page shown:
+    // false when the page kept the user's unsaved entries instead and said
+    // so on the status bar.
+    virtual bool TakeInCalendarMode(bool allResources, std::int32_t resourceId)
+    {
+        ShowCalendarOf(allResources, resourceId);
+        return true;
+    }
     // Takes in the changes to the stamped tables' folders seen so far and
     // watches them from now on (app/tabs/folderwatch.h): true when a change
     // of any file in them will call the poll's Wake, so that the timer may

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 
 #include "controls/base/fcaccessible.h"
 #include "controls/data/fcdataaccessible.h"
@@ -22,9 +23,12 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTextDocument>
 
 namespace tw::controls {
@@ -228,6 +232,82 @@ TFcStatusBar* BarOfWindow(const QWidget* control)
     return window ? window->findChild<TFcStatusBar*>() : nullptr;
 }
 
+// What a text control shows, and where its caret and selection stand: the
+// text the user's next key is meant for.
+struct ShownText {
+    QString Text;
+    int Anchor = 0;
+    int Position = 0;
+};
+
+std::optional<ShownText> ShownIn(const QWidget* control)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(control)) {
+        const int position = line->cursorPosition();
+        int anchor = position;
+        if (line->hasSelectedText())
+            anchor = position == line->selectionStart() ? line->selectionEnd() : line->selectionStart();
+        return ShownText{line->text(), anchor, position};
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(control))
+        return ShownText{plain->toPlainText(), plain->textCursor().anchor(), plain->textCursor().position()};
+    if (const auto* rich = qobject_cast<const QTextEdit*>(control))
+        return ShownText{rich->toPlainText(), rich->textCursor().anchor(), rich->textCursor().position()};
+    return std::nullopt;
+}
+
+void PutBack(QWidget* control, const ShownText& shown)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        line->setText(shown.Text);
+        line->setSelection(shown.Anchor, shown.Position - shown.Anchor);
+        return;
+    }
+    const auto putCursor = [&](auto* edit) {
+        edit->setPlainText(shown.Text);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(shown.Anchor);
+        cursor.setPosition(shown.Position, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+    };
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        putCursor(plain);
+    else if (auto* rich = qobject_cast<QTextEdit*>(control))
+        putCursor(rich);
+}
+
+void SelectWhole(QWidget* control)
+{
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(control))
+        rich->selectAll();
+    else if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->selectAll();
+}
+
+// The beginning of a field's text and its whole length: whether a text is
+// short enough to be put back whole, without reading a long memo whole.
+constexpr qsizetype kWholeHead = 4096;
+
+struct FieldHead {
+    QString Head;
+    qsizetype Whole = 0;
+
+    explicit FieldHead(const TField& field) { Head = field.AsStringHead(kWholeHead, Whole); }
+    bool IsWhole() const { return Head.size() == Whole; }
+};
+
+// The other workstation's text as the bar quotes it: its first line, short.
+QString Quoted(const QString& text)
+{
+    constexpr qsizetype kMost = 40;
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (line.size() > kMost || line.size() < text.trimmed().size())
+        line = line.left(kMost).trimmed() + QChar(0x2026);
+    return QLatin1Char('"') + line + QLatin1Char('"');
+}
+
 // said: what the bar showed of the control's last refused key, kept until a
 // key goes in. The refusal is of no text the control still holds: once the
 // record takes keys again (the other workstation is done with it) the words
@@ -249,7 +329,44 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
         return EditBegun::Refused;
     }
     try {
+        // The edit reads the record afresh under its lock. Written on
+        // another workstation since it was shown here (no poll has shown it
+        // yet), the field would show the other's text under the key the
+        // user meant for theirs: typed over a selection, the keys went into
+        // the other's text and were saved with it. The user's text, caret
+        // and selection are put back, and the bar says what the other
+        // wrote: leaving the field writes the user's over it, Escape shows
+        // the other's.
+        // A text too long to read whole here (a memo shown in part) keeps
+        // the other's text: put back, the part shown would be written
+        // before the other's rest. The bar says so all the same.
+        // What the control shows is the test, the field shown anew from
+        // the record as the edit read it: the record's buffer may have held
+        // the other's text already, unshown (this program's cursors share
+        // what they read of a file). The same text again keeps the caret
+        // and the selection.
+        // A text of the user's not yet written (one its field refused) is
+        // theirs already, and is not shown anew.
+        const bool wasEditing = link.Editing() || link.IsModified();
+        const std::optional<ShownText> shown = wasEditing ? std::nullopt : ShownIn(control);
         const EditBegun begun = link.Edit() ? EditBegun::Editing : EditBegun::NotEditing;
+        if (begun == EditBegun::Editing && shown && link.Field()) {
+            link.Reset();
+            const std::optional<ShownText> showing = ShownIn(control);
+            if (showing && showing->Text != shown->Text) {
+                const FieldHead now(*link.Field());
+                const bool putBack = now.IsWhole() && shown->Text.size() < kWholeHead;
+                if (putBack)
+                    PutBack(control, *shown);
+                if (TFcStatusBar* bar = BarOfWindow(control))
+                    bar->SetPanelText(0,
+                                      QStringLiteral("Changed on another workstation since it was shown, to ")
+                                          + Quoted(showing->Text)
+                                          + (putBack ? QStringLiteral(": leaving the field writes yours over "
+                                                                      "it; Esc shows theirs.")
+                                                     : QStringLiteral(": it shows theirs now.")));
+            }
+        }
         if (begun == EditBegun::Editing && !said.isEmpty()) {
             TFcStatusBar* bar = BarOfWindow(control);
             if (bar && bar->PanelText(0) == said)
@@ -496,7 +613,15 @@ void TDBEditControl::DataChanged()
         const QString shown = focused_ && link_.CanModify() ? f->Text() : f->DisplayText();
         if (!ShowsText(edit_, shown)) {
             const FieldShownAnew anew(edit_);
+            // A field the user is in with its whole text selected, to type
+            // over it, stays so when another workstation's text comes in
+            // under them (a poll between two keys): the next key replaces
+            // the text, not joins it.
+            const bool wholeSelected =
+                focused_ && !edit_->text().isEmpty() && edit_->selectedText() == edit_->text();
             edit_->setText(shown);
+            if (wholeSelected)
+                edit_->selectAll();
             // A field the user is not in shows the start of a text too long
             // for it ("diane.hale@..."), not its end.
             if (!focused_)
@@ -788,8 +913,17 @@ TDBTextBinding::TDBTextBinding(QWidget* control, const TDataErrorEvent& onError,
             cut_ = cut;
             wholeLength_ = whole;
             rest_.reset();
+            // Its whole text selected by the user in it, to type over it,
+            // the memo stays so when another workstation's text comes in
+            // under them (a poll between two keys).
+            const std::optional<ShownText> before = control_->hasFocus() ? ShownIn(control_) : std::nullopt;
+            const bool wholeSelected = before && !before->Text.isEmpty()
+                && std::min(before->Anchor, before->Position) == 0
+                && std::max(before->Anchor, before->Position) == before->Text.size();
             showing_ = true;
             setText_(cut < head.size() ? head.left(cut) : head);
+            if (wholeSelected)
+                SelectWhole(control_);
             showing_ = false;
             shown_ = head;
             changed_ = false;

@@ -13,7 +13,13 @@
 // record refuses (locked or deleted on another workstation) is said on the
 // status bar, and so is every key typed after it, until Escape, a leave or a
 // move to another record: a record let go meanwhile never takes the run with
-// a key missing, and the next record's keys are its own. The text is
+// a key missing, and the next record's keys are its own. A record
+// another workstation wrote since the field was shown is read by the edit
+// the first key begins: the first key and those after it still go into the
+// text the user saw, where their caret and selection stood, never into the
+// other's text; the status bar quotes what the other wrote, and leaving the
+// field writes the user's text over it, Escape shows the other's (a memo too
+// long to be read whole here shows the other's, and the bar says so). The text is
 // written into the field when the record is posted, or when the focus leaves
 // the edit while the data set edits; a text the field refuses there stays
 // in the edit marked "Not saved" (MarkUnsaved) and goes to OnError, the focus

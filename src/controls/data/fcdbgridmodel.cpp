@@ -129,8 +129,14 @@ bool TFcDBGridModel::ReadWrittenOnly(db::Table& view, std::vector<std::uint32_t>
     return true;
 }
 
-void TFcDBGridModel::KeepRowsWhileOpen(QObject* editor)
+void TFcDBGridModel::KeepRowsWhileOpen(QObject* editor, const QModelIndex& cell)
 {
+    if (cell.isValid() && cell.model() == this && cell.row() < static_cast<int>(recNos_.size())) {
+        const std::uint32_t recNo = recNos_[cell.row()];
+        const auto typed = typed_.find(recNo);
+        if (typed == typed_.end() || !typed->second.contains(cell.column()))
+            NoteTypedOver(recNo, cell.column());
+    }
     if (!openEditors_.insert(editor).second)
         return;
     connect(editor, &QObject::destroyed, this, [this, editor] { EditorClosed(editor); });
@@ -143,9 +149,30 @@ void TFcDBGridModel::EditorClosed(QObject* editor)
     // After the view has let the editor go, and after whatever its
     // closing set off (the typed row posted, the page shown again).
     QTimer::singleShot(0, this, [this] {
+        // An editor opened meanwhile (a refused text shown in its cell
+        // again) holds the rows, and the reload waits for it in turn.
         if (openEditors_.empty())
             Reload();
+        else
+            reloadWaiting_ = true;
     });
+}
+
+void TFcDBGridModel::NoteTypedOver(std::uint32_t recNo, int column)
+{
+    db::Table* view = Cursor();
+    const QString& field = columns_[column].Field;
+    if (view == nullptr || field.isEmpty())
+        return;
+    try {
+        ReadAt(*view, recNo, [&] {
+            typedOver_[recNo][column] =
+                QString::fromStdString(view->fieldByName(field.toStdString()).asString());
+        });
+    } catch (const db::DbError&) {
+        // Deleted since the last reload: what was noted before stands, and
+        // the page finds the record gone when it posts.
+    }
 }
 
 void TFcDBGridModel::Reload()
@@ -205,11 +232,20 @@ void TFcDBGridModel::Reload()
     endResetModel();
 }
 
-std::map<std::uint32_t, TFcDBGridModel::TypedRow> TFcDBGridModel::TakeTyped()
+std::map<std::uint32_t, TFcDBGridModel::TypedRow>
+TFcDBGridModel::TakeTyped(std::map<std::uint32_t, TypedRow>* over)
 {
     std::map<std::uint32_t, TypedRow> typed;
     typed.swap(typed_);
     refused_.clear();
+    for (const auto& [recNo, cells] : typed) {
+        const auto noted = typedOver_.find(recNo);
+        if (noted == typedOver_.end())
+            continue;
+        if (over)
+            (*over)[recNo] = std::move(noted->second);
+        typedOver_.erase(noted);
+    }
     for (const auto& [recNo, cells] : typed) {
         const int row = RowOf(recNo);
         if (row >= 0)
@@ -228,6 +264,7 @@ void TFcDBGridModel::KeepRefused(const QModelIndex& cell, const QString& text, c
     if (!said.endsWith(QLatin1Char('.')))
         said += QLatin1Char('.');
     refused_[recNo][cell.column()] = said + QStringLiteral(" Esc shows the saved text.");
+    NoteTypedOver(recNo, cell.column());
     emit dataChanged(cell, cell);
 }
 
@@ -236,7 +273,7 @@ void TFcDBGridModel::DropTyped(const QModelIndex& cell)
     if (!cell.isValid() || cell.model() != this || cell.row() >= static_cast<int>(recNos_.size()))
         return;
     const std::uint32_t recNo = recNos_[cell.row()];
-    for (auto* cells : {&typed_, &refused_}) {
+    for (auto* cells : {&typed_, &refused_, &typedOver_}) {
         if (const auto row = cells->find(recNo); row != cells->end()) {
             row->second.erase(cell.column());
             if (row->second.empty())

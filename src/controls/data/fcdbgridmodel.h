@@ -93,7 +93,9 @@ public:
     // A cell's editor opened: the rows stay until it is closed (the view let
     // it go: the next reload, a user's next click or key, must find the rows
     // as they are, not wait for the editor's deferred deletion) or gone.
-    void KeepRowsWhileOpen(QObject* editor);
+    // The field the cell writes is noted as the record holds it now, unless
+    // the cell holds a typed text already (TypedOver).
+    void KeepRowsWhileOpen(QObject* editor, const QModelIndex& cell = {});
     void EditorClosed(QObject* editor);
     bool EditorOpen() const { return !openEditors_.empty(); }
 
@@ -103,7 +105,14 @@ public:
     // The texts typed into a record's row, by column; cleared when taken.
     using TypedRow = std::map<int, QString>;
     bool HasTyped() const { return !typed_.empty(); }
-    std::map<std::uint32_t, TypedRow> TakeTyped();
+    // With them, when over is given, what the typed cells' fields held when
+    // their typing began (the field's own text, as db::Field::asString reads
+    // it): by the time the page posts them another workstation may have
+    // written the record, or deleted it, and the page tells the user rather
+    // than write over it unseen. A cell whose text its page refused holds
+    // the field as it was when the refusal was said: the user has been told
+    // of what stands there then, and Return on it again writes over it.
+    std::map<std::uint32_t, TypedRow> TakeTyped(std::map<std::uint32_t, TypedRow>* over = nullptr);
     // A typed text of the cell its page refused to write: the cell holds it
     // typed, and says it is not saved ("Not saved: " and why, in its tip and
     // for a reader; kCellUnsavedRole) until it is taken to be written again
@@ -140,6 +149,8 @@ private:
     // A cell's text as it reads now: typed, the record's, or none (a record
     // deleted since the last reload).
     QVariant CellText(int row, int column) const;
+    // Notes the field of a typed cell as the record holds it now.
+    void NoteTypedOver(std::uint32_t recNo, int column);
     // The rows the grid was given texts for that read differently now.
     void RepaintChangedRows();
 
@@ -148,6 +159,8 @@ private:
     std::vector<std::uint32_t> recNos_;
     std::unordered_map<std::uint32_t, int> rows_;
     std::map<std::uint32_t, TypedRow> typed_;
+    // The typed cells' fields as the records held them when the typing began.
+    std::map<std::uint32_t, TypedRow> typedOver_;
     // What a refused typed cell says, by record and column.
     std::map<std::uint32_t, std::map<int, QString>> refused_;
     bool filterIsTextAlone_ = false;

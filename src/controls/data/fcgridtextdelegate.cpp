@@ -56,7 +56,7 @@ QWidget* TFcGridTextDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     // The grid's rows stay under the editor while it is open.
     if (auto* rows = qobject_cast<TFcDBGridModel*>(const_cast<QAbstractItemModel*>(index.model())); rows && editor)
-        rows->KeepRowsWhileOpen(editor);
+        rows->KeepRowsWhileOpen(editor, index);
     if (editor) {
         editing_.insert(editor, QPersistentModelIndex(index));
         connect(editor, &QObject::destroyed, this, [this](QObject* gone) { editing_.remove(gone); });

@@ -13,6 +13,7 @@
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -113,6 +114,13 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
 
     // Until a calendar is shown the page shows the one every resource gets.
     SetControls(schedule::ControlsFromRecord(schedule::DefaultCalendarRecord(0, 0, Today())));
+
+    // Escape over a calendar mode another workstation chose shows it; the
+    // page looks at the keys before its controls (the pickers' own Escape)
+    // do.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
 }
 
 TWorkCalendarPage::~TWorkCalendarPage() = default;
@@ -247,6 +255,8 @@ void TWorkCalendarPage::ShowWorkCalendar(double resourceId)
         if (!shown)
             return;
         SetControls(shown->Controls);
+        stored_ = Controls();
+        notedMode_.reset();
         ui->HoursPanel->SetCaption(QString::fromStdString(shown->HoursPanel));
         ui->WorkingDaysPanel->SetCaption(QString::fromStdString(shown->WorkingDaysPanel));
     });
@@ -263,6 +273,55 @@ void TWorkCalendarPage::ShowCalendarOf(bool allResources, double resourceId)
     SelectCalendarResource(resourceId);
     ShowWorkCalendar(resourceId);
     ui->CalendarSelectionPanel->setEnabled(!allResources);
+}
+
+bool TWorkCalendarPage::HoldsUnsavedEntries() const
+{
+    if (!stored_)
+        return false;
+    for (const widgets::TypedPicker* picker : findChildren<widgets::TypedPicker*>())
+        if (picker->Typing() || picker->HoldsRefusal())
+            return true;
+    return !(Controls() == *stored_);
+}
+
+// The poll redrew the page in the mode another workstation chose, and the
+// entries the user was making here went without a word. They are the
+// user's: kept, with what changed said where the user looks, and the
+// choice left to them.
+bool TWorkCalendarPage::TakeInCalendarMode(bool allResources, double resourceId)
+{
+    if (!tab_ || !HoldsUnsavedEntries()) {
+        ShowCalendarOf(allResources, resourceId);
+        return true;
+    }
+    notedMode_ = NotedMode{allResources, resourceId};
+    if (userInterface_)
+        userInterface_->SetStatusText(
+            0, std::string("The work calendar mode was changed on another workstation to ")
+                   + (allResources ? "one calendar for all resources" : "a calendar for each resource")
+                   + ": Save writes your entries on the calendar shown; Esc shows theirs.");
+    return false;
+}
+
+void TWorkCalendarPage::ShowNotedMode()
+{
+    const std::optional<NotedMode> noted = std::exchange(notedMode_, std::nullopt);
+    if (!noted)
+        return;
+    widgets::TypedPicker::LetGo(this);
+    ShowCalendarOf(noted->AllResources, noted->ResourceId);
+}
+
+bool TWorkCalendarPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (notedMode_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        ShowNotedMode();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TWorkCalendarPage::RefreshWorkCalendar()
@@ -352,6 +411,12 @@ void TWorkCalendarPage::ResourceListChange(int index)
     // Another resource's calendar: a time refused for the last one is not
     // this one's.
     widgets::TypedPicker::LetGo(this);
+    // A list of the mode another workstation left behind: the user chose to
+    // leave the entries, and the page shows that mode.
+    if (notedMode_) {
+        ShowNotedMode();
+        return;
+    }
     SelectCalendarResource(resourceId);
     ShowWorkCalendar(resourceId);
 }
@@ -369,6 +434,12 @@ void TWorkCalendarPage::CalendarOkClick()
         // The pickers show their rounded times whether or not it was saved;
         // refused, the hours typed over the calculated ones stay as typed.
         SetControls(c);
+        if (saved) {
+            stored_ = Controls();
+            // The entries are written where the user made them; the mode
+            // another workstation chose meanwhile shows now.
+            ShowNotedMode();
+        }
         if (!saved && c.Override)
             ui->WorkingHours->setText(typedHours);
         if (!saved && tab_->Refused())

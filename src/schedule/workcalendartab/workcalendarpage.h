@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TWorkCalendarPage;
@@ -56,6 +57,16 @@ public:
     // list does not hold (none chosen yet, or deleted) leaves the first
     // resource's calendar shown, not one no resource uses.
     void ShowCalendarOf(bool allResources, double resourceId);
+    // ShowCalendarOf for a calendar mode another workstation chose, the page
+    // shown: entries the user made here and has not saved are not drawn
+    // over. The page keeps them and says on the status bar what changed;
+    // Save writes them on the calendar they were made on and then shows the
+    // new mode, Escape (or choosing another calendar) shows it at once.
+    // False when the page kept the user's entries.
+    bool TakeInCalendarMode(bool allResources, double resourceId);
+    // Whether the page shows entries, or a time being typed, that differ
+    // from the calendar as it was last shown or saved.
+    bool HoldsUnsavedEntries() const;
     // ShowCalendarOf for the calendar mode: the default calendar, or the
     // current resource's.
     void RefreshWorkCalendar();
@@ -89,6 +100,9 @@ private:
     // keys in it, until the calendar on the page changes.
     void ShowRefusedControl(const schedule::CalendarRefusal& refusal);
     void ClearRefusedMark();
+    // The mode noted by TakeInCalendarMode, shown now.
+    void ShowNotedMode();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<Ui::TWorkCalendarPage> ui;
     std::unique_ptr<schedule::WorkCalendarTab> tab_;
@@ -97,6 +111,13 @@ private:
     controls::TFcGroupBox* startDownPanels_[3] = {};
     controls::TFcGroupBox* endDownPanels_[3] = {};
     QPointer<QWidget> refusedMark_;
+    // The controls as the calendar last shown or saved left them.
+    std::optional<schedule::CalendarControls> stored_;
+    struct NotedMode {
+        bool AllResources = true;
+        double ResourceId = 0;
+    };
+    std::optional<NotedMode> notedMode_;
 };
 
 }  // namespace tw::app

@@ -18,6 +18,10 @@ public:
     // The list of calendars (all resources or one each), the resource chosen
     // in it and its calendar as stored now (TWorkCalendarPage::ShowCalendarOf).
     virtual void ShowCalendarOf(bool allResources, std::int32_t resourceId) = 0;
+    // The same for a mode another workstation chose, without drawing over
+    // the user's unsaved entries (TWorkCalendarPage::TakeInCalendarMode);
+    // false when the page kept them.
+    virtual bool TakeInCalendarMode(bool allResources, std::int32_t resourceId) = 0;
     virtual void ShowWorkCalendar(std::int32_t resourceId) = 0;
     virtual void FillCalendarResourceList(bool allResources) = 0;
     // The page's working day choice, read by the query and the chart.

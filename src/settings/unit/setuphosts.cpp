@@ -23,6 +23,8 @@ void SessionSetupHost::Load()
     s.ShowAssignedResources = state.HintDetail;
     s.WorkCalendarMode = state.WorkCalendarMode;
     s.LastWorkCalendarMode = state.LastWorkCalendarMode;
+    loadedMode_ = s.WorkCalendarMode;
+    loadedLastMode_ = s.LastWorkCalendarMode;
     s.ResourceDisplayMode = run.ResourceCaptionMode;
     s.TablesOpen = state.TablesOpen;
     s.QBManualCompanyFile = run.SetupChoice2;
@@ -49,8 +51,14 @@ void SessionSetupHost::Store()
     state.HelpLevel = s.HelpLevel;
     state.HintMode = s.ChartHintLevel;
     state.HintDetail = s.ShowAssignedResources;
-    state.WorkCalendarMode = s.WorkCalendarMode;
-    state.LastWorkCalendarMode = s.LastWorkCalendarMode;
+    // Stored back unchanged, the mode read when the dialog opened would
+    // undo one another workstation chose meanwhile (the poll runs under
+    // the dialog): the run would lay new tasks on calendars the schedule no
+    // longer uses, and no later tick would see a change to mend it.
+    if (s.WorkCalendarMode != loadedMode_ || s.LastWorkCalendarMode != loadedLastMode_) {
+        state.WorkCalendarMode = loadedMode_ = s.WorkCalendarMode;
+        state.LastWorkCalendarMode = loadedLastMode_ = s.LastWorkCalendarMode;
+    }
     if (run.ResourceCaptionMode != s.ResourceDisplayMode)
         screens_.ShowResourceCaptionMode(s.ResourceDisplayMode);
     run.ResourceCaptionMode = s.ResourceDisplayMode;

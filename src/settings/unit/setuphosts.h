@@ -121,6 +121,11 @@ private:
     SetupScreens& screens_;
     TableReopener& tables_;
     data::UserInterface& ui_;
+    // The work calendar mode the working set holds from the session: one
+    // the dialog did not change is not stored back over the one the update
+    // poll took in from another workstation while the dialog was open.
+    int loadedMode_ = 0;
+    int loadedLastMode_ = 0;
 };
 
 }  // namespace tw::app

@@ -296,6 +296,85 @@ TEST_F(DBEdits, KeysTypedIntoARecordDeletedElsewhereAreRefusedAndSaid)
     EXPECT_EQ(Stored(2, "NAME"), "Bo");
 }
 
+// Another workstation changes the record after the user went into the field
+// here and before the first key of their edit (no poll has shown it yet):
+// the user selects the field's text and types over it a key at a time. The keys go
+// where the user put them, over the text they saw, never into the other's
+// text; the bar says what the other wrote, and the user chooses: typing on
+// and leaving writes the user's over it, Escape shows the other's. A poll that
+// shows the other's text before the first key leaves the user's selection of
+// the whole standing. The other's change of a field the user left alone
+// stands either way.
+TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThem)
+{
+    const auto said = SaidOnTheBarWithAMemo();
+    TFcStatusBar* const bar = said.first;
+    TFcDBMemo* const memo = said.second;
+    enum class Then { Leave, Escape, PollFirst };
+    struct Case {
+        const char* name;
+        QWidget* field;
+        const char* stored;  // the field's name in the table
+        const char* theirs;
+        Then then;
+    };
+    const Case cases[] = {
+        {"an edit, left", name, "NAME", "Annie", Then::Leave},
+        {"an edit, Escape", name, "NAME", "Anita", Then::Escape},
+        {"an edit, a poll before the keys", name, "NAME", "Andy", Then::PollFirst},
+        {"a memo, left", memo, "NOTES", "Their notes", Then::Leave},
+        {"a memo, Escape", memo, "NOTES", "Other notes", Then::Escape},
+        {"a memo, a poll before the keys", memo, "NOTES", "New notes", Then::PollFirst},
+    };
+    const auto shown = [](QWidget* field) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            return line->text().toStdString();
+        return static_cast<TFcDBMemo*>(field)->toPlainText().toStdString();
+    };
+    int quantity = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetPanelText(0, QString());
+        table.goTo(1);
+        FocusOn(c.field);
+        const std::string before = shown(c.field);
+        {
+            db::Table otherDesk;
+            OnTheFirstRecordAsAnotherDesk(otherDesk);
+            otherDesk.edit();
+            otherDesk.fieldByName(c.stored).setAsString(c.theirs);
+            otherDesk.fieldByName("QTY").setAsInteger(++quantity);
+            otherDesk.post();
+        }
+        ASSERT_EQ(shown(c.field), before) << "nothing showed the change yet";
+        QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+        if (c.then == Then::PollFirst) {
+            // The poll's refresh shows the other's text, the user's
+            // selection of the whole still standing.
+            table.refresh();
+            ASSERT_EQ(shown(c.field), c.theirs);
+        }
+        for (const char key : std::string("Zed"))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(), c.field);
+        EXPECT_EQ(shown(c.field), "Zed") << "the keys over the text the user selected";
+        const QString told = bar->PanelText(0);
+        if (c.then != Then::PollFirst) {
+            EXPECT_TRUE(told.contains(QStringLiteral("another workstation"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromLatin1(c.theirs))) << told.toStdString();
+        }
+        EXPECT_TRUE(errors.empty());
+        if (c.then == Then::Escape) {
+            QTest::keyClick(c.field, Qt::Key_Escape);
+            EXPECT_EQ(shown(c.field), c.theirs);
+        }
+        Leave();
+        data->Post();
+        EXPECT_EQ(Stored(1, c.stored), c.then == Then::Escape ? c.theirs : "Zed");
+        EXPECT_EQ(Stored(1, "QTY"), std::to_string(quantity)) << "the other's change of another field";
+    }
+}
+
 // A record another workstation is typing into refuses the first key here and
 // says so; once that workstation is done, the next key typed after a leave
 // goes in, and the bar no longer says "Not saved" of a field whose text now

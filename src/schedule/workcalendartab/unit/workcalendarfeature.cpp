@@ -78,6 +78,11 @@ void WorkCalendarFeature::ShowCalendarOf(bool allResources, std::int32_t resourc
     page_->ShowCalendarOf(allResources, resourceId);
 }
 
+bool WorkCalendarFeature::TakeInCalendarMode(bool allResources, std::int32_t resourceId)
+{
+    return page_->TakeInCalendarMode(allResources, resourceId);
+}
+
 schedule::CalendarControls WorkCalendarFeature::Controls() const
 {
     return page_->Controls();

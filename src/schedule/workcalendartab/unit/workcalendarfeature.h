@@ -36,6 +36,7 @@ public:
     void ShowWorkCalendar(std::int32_t resourceId) override;
     // The list of calendars, the one of the resource chosen, and that calendar.
     void ShowCalendarOf(bool allResources, std::int32_t resourceId) override;
+    bool TakeInCalendarMode(bool allResources, std::int32_t resourceId) override;
     schedule::CalendarControls Controls() const override;
 
     std::optional<std::string> SaveCalendar(std::int32_t resourceId, const schedule::CalendarRecord& record,
