@@ -4,9 +4,11 @@
 // longer).
 
 #include "captionsfit.h"
+#include "app/openingscreen.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "programwindows.h"
 #include "samplewindow.h"
+#include "support/december.h"
 
 #include <QApplication>
 #include <QTest>
@@ -58,6 +60,10 @@ TEST_P(CaptionsWholeTest, EveryWindowShowsItsCaptionsWholeAtItsDefaultSize)
         ExpectWindowCaptionsWhole(&setup);
     });
     const testing::ProgramWindows made(window);
+    // The print dialog on the chart's week, and the splash picture.
+    features.Printing->Open({0, 7, 1, 7, fixtures::Day(7), fixtures::Day(14)});
+    ASSERT_NE(features.Printing->Dialog(), nullptr);
+    TOpeningScreen splash;
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top == &window || !testing::IsProgramWindow(top))
@@ -66,7 +72,7 @@ TEST_P(CaptionsWholeTest, EveryWindowShowsItsCaptionsWholeAtItsDefaultSize)
         ExpectWindowCaptionsWhole(top);
     }
     EXPECT_EQ(shownOnly, 1) << "the setup dialog was not shown";
-    EXPECT_GE(windows + shownOnly, 20) << "fewer windows than the program has";
+    EXPECT_GE(windows + shownOnly, 22) << "fewer windows than the program has";
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top != &window && top->isVisible())
             top->close();
