@@ -2,7 +2,8 @@
 // Checks that no caption of a window's library controls is cut: every shown
 // button, choice, group and pane is at least as wide as its caption needs,
 // and a button's or choice's caption, wrapped into its caption rectangle as
-// the control draws it, has the height of all its lines there.
+// the control draws it, has the height of all its lines there; a label's
+// text shows whole.
 
 #include "controls/base/fccontrol.h"
 #include "controls/buttons/fcbitbtn.h"
@@ -13,6 +14,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include <optional>
@@ -70,8 +72,29 @@ inline void ExpectWrappedCaptionWhole(controls::TFcControl* control, const contr
     EXPECT_LE(needed.Right - needed.Left, room.Right - room.Left) << name << ": a word needs more width";
 }
 
+// A label's plain text shows whole: on one line as wide as the text, or
+// wrapped with the height its lines need at its width.
+inline void ExpectLabelsWhole(QWidget* root)
+{
+    for (auto* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty() || label->textFormat() == Qt::RichText
+            || !label->pixmap().isNull())
+            continue;
+        const std::string name = label->objectName().toStdString() + " \"" + label->text().toStdString() +
+                                 "\" laid out " + std::to_string(label->width()) + "x" +
+                                 std::to_string(label->height());
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+        else
+            EXPECT_GE(label->width(),
+                      QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2 * label->margin())
+                << name;
+    }
+}
+
 inline void ExpectCaptionsWhole(QWidget* root)
 {
+    ExpectLabelsWhole(root);
     for (auto* control : root->findChildren<controls::TFcControl*>()) {
         if (!control->isVisibleTo(root) || control->Caption().isEmpty())
             continue;
