@@ -11,6 +11,8 @@
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fctypes.h"
+#include "controls/tabs/fccustomtabcontrol.h"
+#include "controls/tabs/fctabdata.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -92,9 +94,27 @@ inline void ExpectLabelsWhole(QWidget* root)
     }
 }
 
+// Every tab in view is at least as wide as its caption's text.
+inline void ExpectTabsWhole(QWidget* root)
+{
+    for (auto* tabs : root->findChildren<controls::TFcCustomTabControl*>()) {
+        if (!tabs->isVisibleTo(root))
+            continue;
+        for (int i = 0; i < tabs->TabCount(); ++i) {
+            const controls::TFcTabData& tab = tabs->Tab(i);
+            if (!tab.Visible || tab.Caption.isEmpty() || !tabs->TabInView(i))
+                continue;
+            const int text = QFontMetrics(tabs->font()).horizontalAdvance(controls::StripAccelerator(tab.Caption));
+            EXPECT_GE(tabs->TabRect(i).Width(), text)
+                << tabs->objectName().toStdString() << " tab \"" << tab.Caption.toStdString() << "\"";
+        }
+    }
+}
+
 inline void ExpectCaptionsWhole(QWidget* root)
 {
     ExpectLabelsWhole(root);
+    ExpectTabsWhole(root);
     for (auto* control : root->findChildren<controls::TFcControl*>()) {
         if (!control->isVisibleTo(root) || control->Caption().isEmpty())
             continue;
