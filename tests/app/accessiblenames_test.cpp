@@ -16,6 +16,7 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "reports/email/sendemailform.h"
 #include "tasks/addtaskform.h"
+#include "programwindows.h"
 #include "samplewindow.h"
 #include "tasks/repeat/repeatdialogs.h"
 
@@ -202,65 +203,6 @@ std::vector<std::string> AlikeNames(QWidget* window)
     return faults;
 }
 
-// A window the program opens, not a menu, a popup or a tool tip.
-bool IsProgramWindow(QWidget* w)
-{
-    if (qobject_cast<QMenu*>(w))
-        return false;
-    const Qt::WindowType type = w->windowType();
-    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
-}
-
-// The setup dialog is made for each showing and gone once it closes: it is
-// opened from its Utilities button, looked at while shown, and closed.
-void WhileSetupShown(const FeatureUnits& features, const std::function<void(settings::TQMSetup&)>& look)
-{
-    QTimer::singleShot(0, [&] {
-        if (settings::TQMSetup* setup = features.Utilities->ShownSetupDialog()) {
-            look(*setup);
-            setup->reject();
-        }
-    });
-    features.Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM")->Click();
-}
-
-// Every window the program makes on demand, and those a step of the program
-// makes for itself, made at once beside the main window; the setup dialog is
-// made only for a showing (WhileSetupShown).
-struct ProgramWindows {
-    explicit ProgramWindows(TMainScreen& window)
-        : password(&window),
-          advice(&window),
-          repeat(&window),
-          customRepeat(window.Session().Interface(), &window),
-          scheduleNames(&window, *window.Features().Startup, window.Session().Data().Aliases,
-                        window.Session().Data().SchedulerDatabase),
-          estimatingNames(&window, *window.Features().Startup, window.Session().Data().Aliases,
-                          window.Session().Data().EstimatorDatabase)
-    {
-        const FeatureUnits& features = window.Features();
-        features.Editor->Editor();
-        features.Editor->ReuseDialog();
-        features.Email->Window();
-        features.Customers->Page()->GraphicImport();
-        features.Editor->OpenEditChart();
-        features.TimeBlocks->InsertSlot();
-        features.TimeBlocks->RemoveSlot();
-        window.Session().State.EstimatorAlias.clear();
-        features.Exchange->ImportFromQMClick();
-        features.Exchange->ImportFromQBClick();
-        features.Exchange->ExportToQBClick();
-    }
-
-    TPassword password;
-    TWin7Advice advice;
-    TExitBackupWindow exitBackup;
-    tasks::TRepeatTask repeat;
-    tasks::TCustomRepeat customRepeat;
-    TTWDatabaseSelection scheduleNames;
-    TDatabaseSelection estimatingNames;
-};
-
 class AccessibleNamesTest : public testing::SampleWindowTest {};
 
 TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
@@ -277,14 +219,14 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
     const FeatureUnits& features = window.Features();
     // The setup dialog is there only while it is shown: walked then.
     int shownOnly = 0;
-    WhileSetupShown(features, [&](settings::TQMSetup& setup) {
+    testing::WhileSetupShown(features, [&](settings::TQMSetup& setup) {
         ++shownOnly;
         add(Faults(&setup));
     });
-    const ProgramWindows made(window);
+    const testing::ProgramWindows made(window);
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == &window || !IsProgramWindow(top))
+        if (top == &window || !testing::IsProgramWindow(top))
             continue;
         ++windows;
         add(Faults(top));
@@ -320,7 +262,7 @@ TEST_F(AccessibleNamesTest, NoTwoControlsOfAWindowShareANameAndComboBoxesSayThei
     tasks::TAddTask* editor = features.Editor->Editor();
     editor->show();
     std::vector<std::string> setupFaults = {"the setup dialog was not shown"};
-    WhileSetupShown(features, [&](settings::TQMSetup& setup) { setupFaults = AlikeNames(&setup); });
+    testing::WhileSetupShown(features, [&](settings::TQMSetup& setup) { setupFaults = AlikeNames(&setup); });
     const struct {
         const char* name;
         std::vector<std::string> faults;
@@ -352,10 +294,10 @@ TEST_F(AccessibleNamesTest, NoTwoControlsOfAnyWindowTheProgramOpensShareAName)
 {
     AddKitchenJob();
     ShowOn(TMainScreen::SchedulePage);
-    const ProgramWindows made(window);
+    const testing::ProgramWindows made(window);
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == &window || !IsProgramWindow(top))
+        if (top == &window || !testing::IsProgramWindow(top))
             continue;
         ++windows;
         top->show();

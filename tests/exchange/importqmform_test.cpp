@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/captionsfit.h"
 #include "controls/testapplication.h"
 #include "exchange/importqmform.h"
 #include "exchange/quillmarkfixture.h"
@@ -293,6 +294,25 @@ TEST(ImportQMSampleTest, AnImportLeavesTheEstimatingFolderAsItFoundIt)
     }
     EXPECT_EQ(listing(), before);
     std::filesystem::remove_all(root);
+}
+
+// At its default size, in either locale, every caption of the window shows
+// whole: the import button's two lines under its picture among them.
+TEST_F(ImportQMFormTest, AtTheDefaultSizeNoCaptionIsCut)
+{
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        locale::PinLocale(name);
+        window = std::make_unique<TImportQM>(folders.tables, folders.Cursors(), host, recorder, recorder, keys);
+        window->Open(0);
+        QApplication::processEvents();
+        ASSERT_EQ(window->size(), QSize(800, 440));
+        app::testing::ExpectCaptionsWhole(window.get());
+        // The button keeps its width and grows no further than the room
+        // above the status bar.
+        EXPECT_EQ(ui().ImportFromQM->width(), 97);
+        EXPECT_LT(ui().ImportFromQM->geometry().bottom(), ui().StatusBar->geometry().top());
+    }
 }
 
 TEST_F(ImportQMFormTest, LayoutFollowsTheClientSize)

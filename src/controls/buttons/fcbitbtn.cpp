@@ -23,6 +23,7 @@ void TFcBitBtn::GlyphChanged()
     numGlyphs_ = GlyphCellCount(glyph_, numGlyphs_);
     updateGeometry();
     update();
+    GrowToCaptionLines();
 }
 
 TBitBtnKind TFcBitBtn::CurrentKind() const
@@ -71,6 +72,7 @@ void TFcBitBtn::SetKindOrdinal(int kind)
 void TFcBitBtn::SetLayout(TButtonLayout value)
 {
     Store(layout_, value);
+    GrowToCaptionLines();
 }
 
 void TFcBitBtn::SetMargin(int value)
@@ -78,6 +80,7 @@ void TFcBitBtn::SetMargin(int value)
     if (value < -1)
         return;
     Store(margin_, value);
+    GrowToCaptionLines();
 }
 
 void TFcBitBtn::SetNumGlyphs(int value)
@@ -88,11 +91,13 @@ void TFcBitBtn::SetNumGlyphs(int value)
 void TFcBitBtn::SetSpacing(int value)
 {
     Store(spacing_, value);
+    GrowToCaptionLines();
 }
 
 void TFcBitBtn::SetImageIndex(int value)
 {
     Store(imageIndex_, value);
+    GrowToCaptionLines();
 }
 
 void TFcBitBtn::SetDisabledIndex(int value)
@@ -104,6 +109,7 @@ void TFcBitBtn::SetImages(const TFcImageList* images)
 {
     images_ = images;
     update();
+    GrowToCaptionLines();
 }
 
 void TFcBitBtn::ImagesChanged()

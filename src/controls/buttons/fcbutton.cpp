@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 
 namespace tw::controls {
@@ -53,12 +54,67 @@ void TFcButton::TextChanged()
 {
     updateGeometry();
     TFcCustomButton::TextChanged();
+    GrowToCaptionLines();
 }
 
 void TFcButton::FontChanged()
 {
     updateGeometry();
     TFcCustomButton::FontChanged();
+    GrowToCaptionLines();
+}
+
+int TFcButton::CaptionLinesShortfall() const
+{
+    const TRect room = GetCaptionRect();
+    if (Caption().isEmpty() || room.Width() <= 0)
+        return 0;
+    // Only a caption of more than one line is grown for; a caption on one
+    // line keeps the button's size, as the stored layouts have it.
+    const QFontMetrics metrics(font());
+    if (!Caption().contains(QLatin1Char('\n'))
+        && metrics.horizontalAdvance(StripAccelerator(Caption())) <= room.Width())
+        return 0;
+    QImage scratch = MakeBitmap(1, 1);
+    TFcCanvas canvas(scratch);
+    canvas.Font = font();
+    TRect needed = room;
+    canvas.DrawText(Caption(), needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    if (needed.Height() < 2 * metrics.height())
+        return 0;
+    return std::max(0, needed.Height() - room.Height());
+}
+
+namespace {
+// The layout, or a layout nested in it, holds the widget.
+bool LayoutHoldsButton(const QLayout* layout, const QWidget* widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget)
+            return true;
+        if (item->layout() && LayoutHoldsButton(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+void TFcButton::GrowToCaptionLines()
+{
+    const QWidget* parent = parentWidget();
+    if (parent && parent->layout() && LayoutHoldsButton(parent->layout(), this))
+        return;
+    // The caption rectangle grows with the button's height in every face
+    // layout but the centred one, which measures its caption.
+    if (const int shortfall = CaptionLinesShortfall(); shortfall > 0)
+        resize(width(), height() + shortfall);
+}
+
+void TFcButton::resizeEvent(QResizeEvent* event)
+{
+    TFcCustomButton::resizeEvent(event);
+    GrowToCaptionLines();
 }
 
 void TFcButton::SetAlignment(TAlignment value)

@@ -75,6 +75,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // The height the caption's lines lack in the caption rectangle at the
+    // present size, wrapped at word breaks as the face draws them; 0 when
+    // they fit.
+    int CaptionLinesShortfall() const;
+
     // The pressed look: latched down, or the pressed mark.
     bool PressedLook() const { return (groupIndex_ != 0 && down_) || Pressed(); }
 
@@ -88,6 +93,11 @@ protected:
     void ChangeState() override;
     virtual TRect GetCaptionRect() const;
     virtual void DrawButtonFace(TFcCanvas& canvas);
+    // A button placed by hand (no layout of its parent holds it) grows down
+    // to its caption's lines, so a caption that wraps is never cut at the
+    // bottom; a caption that fits keeps the size it was given.
+    void GrowToCaptionLines();
+    void resizeEvent(QResizeEvent* event) override;
     // Fills the 8 by 8 down pattern of a latched button into the brush.
     void CreateBrushPattern(TFcBrush& brush) const;
 

@@ -708,8 +708,16 @@ void SetFileSystem(FileSystem* fs)
 
 std::unique_ptr<File> OpenIfPresent(const std::string& path, OpenMode mode)
 {
+    FileSystem& fs = Fs();
+    // Most often a journal or a note that is not there: told by a look
+    // rather than by a failed open, whose exception's unwinding reads tables
+    // of the program's code that nothing else reads. One removed after the
+    // look is still caught below.
+    if ((mode == OpenMode::ReadOnly || mode == OpenMode::ReadWrite)
+        && fs.status(path).kind == FileStatus::Kind::Missing)
+        return nullptr;
     try {
-        return Fs().open(path, mode);
+        return fs.open(path, mode);
     } catch (const DbError& e) {
         if (e.code() == ErrorCode::NotFound)
             return nullptr;
