@@ -19,6 +19,7 @@
 #include "exchange/jobrowlist.h"
 #include "platform/datetime/localetexts.h"
 #include "ui_importqbform.h"
+#include "widgets/columntexts.h"
 
 namespace tw::exchange {
 namespace {
@@ -289,6 +290,7 @@ void TImportQB::ReloadRows()
     // The new rows keep the order the user chose; the last column takes the
     // room a scroll bar would have needed.
     list->CustomSort(list->HeaderSortColumn(), list->HeaderSortDirection());
+    FitDateColumns();
     list->ResizeLastColumn();
 }
 
@@ -337,7 +339,15 @@ void TImportQB::LayOut()
     const int chrome = 2 * view->frameWidth()
         + u.CustomerList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     u.CustomerList->SetColumnWidth(kJob, l.columns[kJob] - chrome);
+    FitDateColumns();
     u.CustomerList->ResizeLastColumn();
+}
+
+void TImportQB::FitDateColumns()
+{
+    // A date of the desk's locale shows whole ("02.03.2026" was cut in the
+    // start column); the task description gives up the room.
+    widgets::WidenColumnsToTheirTexts(*ui_->CustomerList->ReportView(), {kStart, kEnd}, kTask);
 }
 
 void TImportQB::ShowWindow()

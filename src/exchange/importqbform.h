@@ -79,6 +79,7 @@ private:
     template <typename Work>
     void Run(Work&& work);
     QList<QWidget*> HintedControls() const;
+    void FitDateColumns();
 
     std::unique_ptr<Ui::TImportQB> ui_;
     std::unique_ptr<ImportQBLogic> logic_;

@@ -161,6 +161,40 @@ TEST_F(ImportQBWindowTest, LocaleRunsAddMissingDataWithoutDatesProposesTodaysWor
     locale::PinLocale("en_US");
 }
 
+// Each job's start and projected end show whole in the locale's form, and
+// the columns still fit the list: a German "02.03.2026" was cut to
+// "02.03.20..." in the room of a US "3/2/2026".
+TEST_F(ImportQBWindowTest, EachJobsDatesShowWholeInTheLocalesForm)
+{
+    testing::PressButton(
+        window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
+    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    ASSERT_NE(importWindow, nullptr);
+    ASSERT_TRUE(importWindow->isVisible());
+    Ui::TImportQB& ui = importWindow->Controls();
+    QTableView* view = ui.CustomerList->ReportView();
+    using enum exchange::TJobRowList::Column;
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        locale::PinLocale(name);
+        testing::PressButton(ui.ShowQBCustomers);
+        int dates = 0;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            for (const int column : {kStart, kEnd}) {
+                const QModelIndex cell = view->model()->index(row, column);
+                if (cell.data().toString() == "No date")
+                    continue;
+                ++dates;
+                EXPECT_LE(view->sizeHintForIndex(cell).width(), view->visualRect(cell).width())
+                    << cell.data().toString().toStdString();
+            }
+        EXPECT_GT(dates, 1);
+        EXPECT_LE(view->columnViewportPosition(kLevel) + view->columnWidth(kLevel), view->viewport()->width())
+            << "the last column is pushed out of the list";
+    }
+    locale::PinLocale("en_US");
+}
+
 // A dated job imported for 8:00 is stored on that quarter hour: another
 // program (python3-dbfread) turning the stored days into a clock time finds
 // 8:00 in the working copy and in the shared schedule, not the millisecond
