@@ -313,6 +313,8 @@ void TImportQM::ShowBidStatus(const QString& text)
 void TImportQM::ShowSectionStatus(const QString& text)
 {
     ui_->StatusBar->SetPanelText(1, text);
+    // A task moved past its resource's booking is said with both times.
+    ui_->StatusBar->WidenWindowForLastPane();
 }
 
 void TImportQM::resizeEvent(QResizeEvent* event)
