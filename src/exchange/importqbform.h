@@ -65,7 +65,7 @@ public:
     std::optional<int> SelectedIndex() const override;
     std::vector<int> ShownIndexes() const override;
     int WindowWidth() const override { return width(); }
-    void PlaceWindow(int left) override;
+    void PlaceWindow(std::optional<int> left) override;
     void LayOut() override;
     void ShowWindow() override;
     void RestoreWindow() override;
