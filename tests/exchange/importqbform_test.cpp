@@ -725,7 +725,8 @@ TEST_F(ImportQBFormTest, OpensCentredUntilTheTaskEditorHasAPlace)
         SCOPED_TRACE(c.name);
         host->taskEditorLeft = c.editorLeft;
         window->Open(0);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000)) << "waited for the import window to show";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000))
+            << "waited for the import window to show";
         EXPECT_EQ(window->frameGeometry().left(), c.left);
         // Within the frame's border, which is not known before it shows.
         EXPECT_NEAR(window->frameGeometry().center().y(), area.center().y(), 3);

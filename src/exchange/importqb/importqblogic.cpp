@@ -172,9 +172,10 @@ void ImportQBLogic::Open(int helpLevel)
     // Left of the task editor, which the job import opens beside it. With no
     // place kept for the editor there is nothing to stand beside: the window
     // opens centred as the other exchange windows do, not at the screen's edge.
-    const std::optional<int> editorLeft = hosts_.Tasks.TaskEditorLeft();
-    view_.PlaceWindow(editorLeft ? std::optional<int>(std::max(0, *editorLeft - view_.WindowWidth()))
-                                 : std::nullopt);
+    std::optional<int> left = hosts_.Tasks.TaskEditorLeft();
+    if (left)
+        left = std::max(0, *left - view_.WindowWidth());
+    view_.PlaceWindow(left);
     view_.ShowStatus(QString());
     d_.CrewsTable.refresh();
     isOpen_ = true;
