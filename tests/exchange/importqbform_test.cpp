@@ -124,7 +124,11 @@ TEST_F(ImportQBFormTest, OpensBesideTheTaskEditorWithItsTexts)
     window->Open(0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Import from QuickBooks");
-    EXPECT_EQ(window->x(), 200);
+    // Beside the editor as far as it stands whole on the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->x(),
+              std::clamp(200, area.left(),
+                         std::max(area.left(), area.right() + 1 - window->frameGeometry().width())));
     EXPECT_EQ(window->size(), QSize(800, 512));  // raised to the least size
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
@@ -707,7 +711,9 @@ TEST_F(ImportQBFormTest, TheLayoutFollowsTheWindowsSize)
 
 // With no place kept for the task editor (it never closed yet) there is
 // nothing to stand beside: the window opens centred on the screen, not at
-// its left edge; beside a kept editor it opens to the editor's left. Read
+// its left edge; beside a kept editor it opens to the editor's left, as far
+// as it stands whole on the screen: an editor near the screen's right edge,
+// or kept on a larger screen, put it partly or wholly off the screen. Read
 // from what is on the screen once it shows, as the frame's top left.
 TEST_F(ImportQBFormTest, OpensCentredUntilTheTaskEditorHasAPlace)
 {
@@ -715,11 +721,13 @@ TEST_F(ImportQBFormTest, OpensCentredUntilTheTaskEditorHasAPlace)
     struct Case {
         const char* name;
         std::optional<int> editorLeft;
-        int left;
+        int left;  // beside the editor, were the screen wide enough
     };
     const Case cases[] = {
         {"no place kept", std::nullopt, area.center().x() - 400 + 1},
         {"an editor at 1000", 1000, 200},
+        {"an editor at the screen's right edge", area.right() - 100, std::max(0, area.right() - 900)},
+        {"an editor kept on a larger screen", area.right() + 2000, area.right() + 1200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -727,7 +735,8 @@ TEST_F(ImportQBFormTest, OpensCentredUntilTheTaskEditorHasAPlace)
         window->Open(0);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000))
             << "waited for the import window to show";
-        EXPECT_EQ(window->frameGeometry().left(), c.left);
+        const int mostLeft = std::max(area.left(), area.right() + 1 - window->frameGeometry().width());
+        EXPECT_EQ(window->frameGeometry().left(), std::clamp(c.left, area.left(), mostLeft));
         // Within the frame's border, which is not known before it shows.
         EXPECT_NEAR(window->frameGeometry().center().y(), area.center().y(), 3);
         window->close();

@@ -217,6 +217,15 @@ void PlaceWindow(QWidget& window, QPoint place)
     for (QObject* earlier : window.findChildren<QObject*>(QLatin1String(kPlacingName), Qt::FindDirectChildrenOnly))
         delete earlier;
     QMargins frame = KnownFrame(window);
+    // Whole on the screen from the start: a place kept on a larger screen or
+    // a second monitor now gone, or one ruled beside a window at the screen's
+    // edge, would open the window where the user cannot reach it. A place on
+    // the screen stays as it is. A window not yet sized takes its layout's
+    // size when it shows.
+    const QSize size = window.isVisible() || window.testAttribute(Qt::WA_Resized)
+        ? window.size()
+        : window.sizeHint().expandedTo(window.minimumSize()).expandedTo(QSize(0, 0));
+    place = OnWorkArea(place, size.grownBy(frame.isNull() ? lastFrameSeen : frame));
     if (window.isVisible() && window.windowHandle() && !window.windowHandle()->frameMargins().isNull()) {
         window.move(place);
         return;
@@ -321,7 +330,8 @@ void TFcDialogComponent::CenterForm(QWidget* form) const
     }
     default: return;
     }
-    form->move(left, top);
+    // A designed place may lie off a smaller screen.
+    form->move(OnWorkArea(QPoint(left, top), form->frameGeometry().size()));
 }
 
 }  // namespace tw::controls
