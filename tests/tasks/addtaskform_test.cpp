@@ -40,6 +40,8 @@
 #include "support/nobrowser.h"
 #include "controls/edits/fcentrybeep.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -1242,6 +1244,49 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
     EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), "3.00");
     EXPECT_EQ(Find<QLineEdit>("HourlyRate")->text(), "30.00");
     EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2026, 12, 9));
+}
+
+// "Reuse a task" opens beside the editor, and whole on the screen when the
+// editor stands at the screen's right edge or was kept on a larger screen:
+// there it opened out of the user's reach.
+TEST_F(TaskEditorWindowTest, TheReuseDialogOpensBesideTheEditorAndWholeOnTheScreen)
+{
+    AddTaskListEntry("Trim hedge", Day(9, 8), 3);
+    ShowNewTaskEditor(Day(11, 8));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint editorAt;
+    };
+    const Case cases[] = {
+        {"an editor at the screen's left", area.topLeft() + QPoint(0, 20)},
+        {"an editor at the screen's right edge", QPoint(area.right() - 200, area.top() + 20)},
+        {"an editor kept on a larger screen", QPoint(area.right() + 600, area.bottom() + 300)},
+    };
+    auto* find = Find<controls::TFcBitBtn>("ReuseTaskButton");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->move(c.editorAt);
+        QApplication::processEvents();
+        const QPoint editorFrame = editor->frameGeometry().topLeft();
+        QRect opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            if (QTest::qWaitForWindowExposed(dialog, 5000))
+                opened = dialog->frameGeometry();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::mouseClick(find, Qt::LeftButton, {}, find->rect().center());
+        ASSERT_TRUE(opened.isValid()) << "waited for \"Reuse a task\" to show";
+        const int x = std::clamp(editorFrame.x() + 50, area.left(),
+                                 std::max(area.left(), area.right() + 1 - opened.width()));
+        const int y = std::clamp(editorFrame.y(), area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - opened.height()));
+        // Within the frame's border, which is not known before it shows.
+        EXPECT_NEAR(opened.left(), x, 3);
+        EXPECT_NEAR(opened.top(), y, 3);
+    }
 }
 
 // On a schedule whose task list is still empty "Find a previous task" has
