@@ -225,6 +225,10 @@ void PlaceWindow(QWidget& window, QPoint place)
     const QSize size = window.isVisible() || window.testAttribute(Qt::WA_Resized)
         ? window.size()
         : window.sizeHint().expandedTo(window.minimumSize()).expandedTo(QSize(0, 0));
+    // Once framed the place is judged again from the place asked for, with
+    // the frame and size it then has: a guess of either made now is no
+    // reason to move a window from a place where it stands whole.
+    const QPoint asked = place;
     place = OnWorkArea(place, size.grownBy(frame.isNull() ? lastFrameSeen : frame));
     if (window.isVisible() && window.windowHandle() && !window.windowHandle()->frameMargins().isNull()) {
         window.move(place);
@@ -232,7 +236,7 @@ void PlaceWindow(QWidget& window, QPoint place)
     }
     // However it is put there now, the window manager has the last word on
     // the frame's place when it frames the window.
-    new PlaceOnceFramed(window, place);
+    new PlaceOnceFramed(window, asked);
     if (frame.isNull()) {
         // Not made yet: Qt asks the window manager to put the frame there.
         if (!window.testAttribute(Qt::WA_WState_Created)) {
