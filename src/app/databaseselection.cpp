@@ -4,6 +4,7 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
+#include "controls/foundation/fcplacement.h"
 #include "session/appservices.h"
 #include "app/fieldcolour.h"
 #include "app/features/allfeatures.h"
@@ -146,10 +147,11 @@ void DatabaseSelection::Fill(int helpLevel)
     // Over the window it was opened from, where the user looks; on the
     // screen's middle only when that window is not shown (at start-up).
     const QWidget* over = parentWidget() ? parentWidget()->window() : static_cast<QWidget*>(mainScreen_);
+    // Whole on the screen when that window hangs over its edge.
     if (over && over->isVisible())
-        move(over->frameGeometry().center() - rect().center());
+        controls::PlaceWindow(*this, over->frameGeometry().center() - rect().center());
     else if (const QScreen* desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+        controls::PlaceWindow(*this, desktop->availableGeometry().center() - rect().center());
 }
 
 void DatabaseSelection::FillAliasList()

@@ -1,6 +1,8 @@
 #include "exchange/importqbform.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QCloseEvent>
@@ -15,16 +17,22 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
+#include "controls/foundation/fcplacement.h"
 #include "controls/status/fcprogressbar.h"
 #include "exchange/jobrowlist.h"
 #include "platform/datetime/localetexts.h"
 #include "ui_importqbform.h"
+#include "widgets/columntexts.h"
 
 namespace tw::exchange {
 namespace {
 
 using Column = TJobRowList::Column;
 using enum TJobRowList::Column;
+
+// The title bar and frame the designed window's heights include: its status
+// bar ends 4 pixels above the client area's bottom.
+constexpr int kImportQBFrame = 38;
 
 QString DateText(const std::optional<QDate>& date)
 {
@@ -289,6 +297,7 @@ void TImportQB::ReloadRows()
     // The new rows keep the order the user chose; the last column takes the
     // room a scroll bar would have needed.
     list->CustomSort(list->HeaderSortColumn(), list->HeaderSortDirection());
+    FitDateColumns();
     list->ResizeLastColumn();
 }
 
@@ -309,17 +318,29 @@ std::vector<int> TImportQB::ShownIndexes() const
     return indexes;
 }
 
-void TImportQB::PlaceWindow(int left)
+void TImportQB::PlaceWindow(std::optional<int> left)
 {
-    move(left, y());
+    LayOut();  // the size it opens with, to centre
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), size());
+    QRect frame(QPoint(), size());
+    frame.moveCenter(area.center());
+    QPoint place = controls::OnWorkArea(frame.topLeft(), frame.size());
+    if (left)
+        place.setX(*left);
+    controls::PlaceWindow(*this, place);
 }
 
 void TImportQB::LayOut()
 {
     Ui::TImportQB& u = *ui_;
-    const ImportQBLayout l = FormResize(width(), height(), u.CustomerList->ColumnWidth(kIndex));
-    if (l.windowWidth != width() || l.windowHeight != height()) {
-        resize(l.windowWidth, l.windowHeight);  // comes back through resizeEvent
+    // The window's heights of the layout rule count its title bar and frame
+    // (kImportQBFrame): measured on the client area alone, it left a band of
+    // that height empty under the status bar.
+    const ImportQBLayout l =
+        FormResize(width(), height() + kImportQBFrame, u.CustomerList->ColumnWidth(kIndex));
+    if (l.windowWidth != width() || l.windowHeight - kImportQBFrame != height()) {
+        resize(l.windowWidth, l.windowHeight - kImportQBFrame);  // comes back through resizeEvent
         return;
     }
     u.JobImportPanel->resize(l.jobPanelWidth, l.jobPanelHeight);
@@ -337,7 +358,15 @@ void TImportQB::LayOut()
     const int chrome = 2 * view->frameWidth()
         + u.CustomerList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     u.CustomerList->SetColumnWidth(kJob, l.columns[kJob] - chrome);
+    FitDateColumns();
     u.CustomerList->ResizeLastColumn();
+}
+
+void TImportQB::FitDateColumns()
+{
+    // A date of the desk's locale shows whole ("02.03.2026" was cut in the
+    // start column); the task description gives up the room.
+    widgets::WidenColumnsToTheirTexts(*ui_->CustomerList->ReportView(), {kStart, kEnd}, kTask);
 }
 
 void TImportQB::ShowWindow()

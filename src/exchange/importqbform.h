@@ -65,7 +65,7 @@ public:
     std::optional<int> SelectedIndex() const override;
     std::vector<int> ShownIndexes() const override;
     int WindowWidth() const override { return width(); }
-    void PlaceWindow(int left) override;
+    void PlaceWindow(std::optional<int> left) override;
     void LayOut() override;
     void ShowWindow() override;
     void RestoreWindow() override;
@@ -79,6 +79,7 @@ private:
     template <typename Work>
     void Run(Work&& work);
     QList<QWidget*> HintedControls() const;
+    void FitDateColumns();
 
     std::unique_ptr<Ui::TImportQB> ui_;
     std::unique_ptr<ImportQBLogic> logic_;

@@ -11,6 +11,7 @@
 #include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
 #include "ui_importqmform.h"
+#include "widgets/columntexts.h"
 
 namespace tw::exchange {
 
@@ -259,7 +260,15 @@ void TImportQM::ReloadBids()
         row = 0;
     if (row >= 0)
         ui_->BidGrid->setCurrentIndex(bidModel_->index(row, 0));
+    FitDateColumn();
     SyncBidCursor();
+}
+
+void TImportQM::FitDateColumn()
+{
+    // A bid's date of the desk's locale shows whole ("01.03.2027" was cut);
+    // the description gives up the room.
+    widgets::WidenColumnsToTheirTexts(*ui_->BidGrid, {1}, 0);
 }
 
 void TImportQM::LayOut()
@@ -273,6 +282,8 @@ void TImportQM::LayOut()
     ui_->RestrictToActive->setGeometry(l.RestrictToActive);
     ui_->RestrictToApproved->setGeometry(l.RestrictToApproved);
     ui_->BidGrid->setColumnWidth(0, l.FirstBidColumn);
+    ui_->BidGrid->setColumnWidth(1, kDateColumnWidth);
+    FitDateColumn();
     panels_[0]->resize(l.StatusPanel, panels_[0]->height());
     ui_->StatusBar->Realign();
 }
@@ -283,6 +294,8 @@ void TImportQM::ShowWindow()
     // The first column fills what the other three leave of the grid.
     ui_->BidGrid->setColumnWidth(0, ui_->BidGrid->width() - kDateColumnWidth - kNumberColumnWidth
                                         - kApprovedColumnWidth - 37);
+    ui_->BidGrid->setColumnWidth(1, kDateColumnWidth);
+    FitDateColumn();
     show();
 }
 
@@ -300,6 +313,8 @@ void TImportQM::ShowBidStatus(const QString& text)
 void TImportQM::ShowSectionStatus(const QString& text)
 {
     ui_->StatusBar->SetPanelText(1, text);
+    // A task moved past its resource's booking is said with both times.
+    ui_->StatusBar->WidenWindowForLastPane();
 }
 
 void TImportQM::resizeEvent(QResizeEvent* event)

@@ -72,6 +72,7 @@ protected:
 
 private:
     void SyncBidCursor();
+    void FitDateColumn();
     QList<QWidget*> HintedControls() const;
 
     std::unique_ptr<Ui::TImportQM> ui_;

@@ -48,7 +48,11 @@ void ReportBase::PrintResourceLines(BandWriter& writer, const ResourceDirectory&
         if (options_.IncludeResourceNotes) {
             const data::CalendarHours own =
                 services_.LoadWorkCalendar ? services_.LoadWorkCalendar(r->Id) : data::CalendarHours{};
-            text += QStringLiteral(".  ") + r->Notes + QStringLiteral(", ")
+            // A resource without notes reads "Alder crew, 40 hours per week",
+            // not "Alder crew.  , 40 hours per week".
+            if (!r->Notes.isEmpty())
+                text += QStringLiteral(".  ") + r->Notes;
+            text += QStringLiteral(", ")
                 + QString::fromStdString(locale::FloatToStr(static_cast<double>(own.HoursPerWeek)))
                 + QStringLiteral(" hours per week");
         }

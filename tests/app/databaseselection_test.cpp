@@ -27,6 +27,8 @@
 #include "testapplication.h"
 #include "utilitieswidgets.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -309,6 +311,44 @@ TEST_F(DatabaseSelectionTest, TheStatusPaneTakesTheRowBesideHelp)
         EXPECT_GE(pane->width(), 393) << dialog->windowTitle().toStdString();
         EXPECT_GE(help->width(), help->sizeHint().width()) << dialog->windowTitle().toStdString();
         dialog->hide();
+    }
+}
+
+// The window opens over the main window, where the user looks, but whole on
+// the screen when the main window hangs over the screen's edge (kept so on a
+// larger screen or a second monitor now gone): there its Cancel was out of
+// reach.
+TEST_F(DatabaseSelectionTest, OpensOverTheMainWindowAndWholeOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint mainWindowAt;
+    };
+    const Case cases[] = {
+        {"a main window on the screen", area.topLeft() + QPoint(20, 10)},
+        {"a main window hanging off the right edge", QPoint(area.right() - 150, area.top() + 20)},
+        {"a main window off the bottom", QPoint(area.left(), area.bottom() - 40)},
+        {"a main window on a monitor left of this one", QPoint(area.left() - 1400, area.top() - 300)},
+    };
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_, 5000)) << "waited for the main window to show";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_.move(c.mainWindowAt);
+        tw_.Fill(0);
+        tw_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tw_, 5000)) << "waited for the database window to show";
+        const QRect frame = tw_.frameGeometry();
+        QRect over(QPoint(), frame.size());
+        over.moveCenter(window_.frameGeometry().center());
+        const QPoint whole(
+            std::clamp(over.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+            std::clamp(over.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        // Centred within the frame's border, which is not known before it shows.
+        EXPECT_NEAR(frame.left(), whole.x(), 3);
+        EXPECT_NEAR(frame.top(), whole.y(), 3);
+        tw_.hide();
     }
 }
 

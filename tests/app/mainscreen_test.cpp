@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -325,11 +328,28 @@ TEST_F(MainScreenTest, SavedGeometryIsRestoredAndDamagedValuesTakeTheDefaults)
         {"empty values", "", "", "", "", QRect(58, 115, 927, 758)},
         {"a window smaller than the least size grows", "0", "0", "700", "500", QRect(0, 0, 880, 600)},
     };
+    // A kept place the window would hang over the screen's edge from (kept
+    // so on a larger screen) comes in as far as it takes to stand whole, or
+    // to the screen's top left when it is larger than the screen; as near as
+    // its frame, not yet known, allows (a title bar at most).
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    constexpr int kTitleBar = 50;
     for (const Case& c : cases) {
         WriteVersionKey({{"Left", c.left}, {"Top", c.top}, {"Width", c.width}, {"Height", c.height}});
         TMainScreen window;
         window.RestoreWindowLayout();
-        EXPECT_EQ(QRect(window.pos(), window.size()), c.expected) << c.name;
+        EXPECT_EQ(window.size(), c.expected.size()) << c.name;
+        const QRect whole(c.expected.topLeft(), c.expected.size() + QSize(kTitleBar, kTitleBar));
+        if (area.contains(whole)) {
+            EXPECT_EQ(window.pos(), c.expected.topLeft()) << c.name;
+        } else {
+            const int x = std::clamp(c.expected.x(), area.left(),
+                                     std::max(area.left(), area.right() + 1 - c.expected.width()));
+            const int y = std::clamp(c.expected.y(), area.top(),
+                                     std::max(area.top(), area.bottom() + 1 - c.expected.height()));
+            EXPECT_NEAR(window.x(), x, kTitleBar) << c.name;
+            EXPECT_NEAR(window.y(), y, kTitleBar) << c.name;
+        }
     }
 }
 

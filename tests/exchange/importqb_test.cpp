@@ -70,6 +70,10 @@ TEST_F(ImportQBTest, OpenPlacesTheWindowAndFillsTheStatusTexts)
     logic->Open(2);
     EXPECT_EQ(view.left, 200);
     EXPECT_TRUE(logic->Rows().empty());
+    logic->FormClose();
+    host->taskEditorLeft = std::nullopt;  // no place kept for the editor yet
+    logic->Open(2);
+    EXPECT_EQ(view.left, -1) << "centred";
     EXPECT_EQ(view.hints, false);  // help level 2 leaves the hints alone
 }
 

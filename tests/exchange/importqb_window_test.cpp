@@ -2,8 +2,10 @@
 // program, against the sample company that the registry's link names: the
 // button opens the window, and a listed job reaches the schedule.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <cstdio>
 #include <fstream>
 
@@ -27,9 +30,11 @@
 #include "data/services/recordservices.h"
 #include "schedule/sync/addtask.h"
 #include "exchange/importqbform.h"
+#include "exchange/importqmform.h"
 #include "exchange/jobrowlist.h"
 #include "exchange/qbtestcompany.h"
 #include "platform/datetime/localetexts.h"
+#include "session/appservices.h"
 #include "pressbutton.h"
 #include "support/qblink.h"
 #include "tasks/addtaskform.h"
@@ -159,6 +164,74 @@ TEST_F(ImportQBWindowTest, LocaleRunsAddMissingDataWithoutDatesProposesTodaysWor
         EXPECT_EQ(shownTime, QTime(8, 0));
     }
     locale::PinLocale("en_US");
+}
+
+// Each job's start and projected end show whole in the locale's form, and
+// the columns still fit the list: a German "02.03.2026" was cut to
+// "02.03.20..." in the room of a US "3/2/2026".
+TEST_F(ImportQBWindowTest, EachJobsDatesShowWholeInTheLocalesForm)
+{
+    testing::PressButton(
+        window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
+    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    ASSERT_NE(importWindow, nullptr);
+    ASSERT_TRUE(importWindow->isVisible());
+    Ui::TImportQB& ui = importWindow->Controls();
+    QTableView* view = ui.CustomerList->ReportView();
+    using enum exchange::TJobRowList::Column;
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        locale::PinLocale(name);
+        testing::PressButton(ui.ShowQBCustomers);
+        int dates = 0;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            for (const int column : {kStart, kEnd}) {
+                const QModelIndex cell = view->model()->index(row, column);
+                if (cell.data().toString() == "No date")
+                    continue;
+                ++dates;
+                EXPECT_LE(view->sizeHintForIndex(cell).width(), view->visualRect(cell).width())
+                    << cell.data().toString().toStdString();
+            }
+        EXPECT_GT(dates, 1);
+        EXPECT_LE(view->columnViewportPosition(kLevel) + view->columnWidth(kLevel), view->viewport()->width())
+            << "the last column is pushed out of the list";
+    }
+    locale::PinLocale("en_US");
+}
+
+// F1 in either import window opens the help page of the tab whose buttons
+// opened it; the key did nothing there.
+TEST_F(ImportQBWindowTest, F1InAnImportWindowOpensItsTabsHelpPage)
+{
+    QStringList opened;
+    const PageOpener before = SetPageOpener([&](const QUrl& page, std::function<void()>) {
+        opened << page.toLocalFile();
+    });
+    const auto windowOf = [this](const char* button) -> QWidget* {
+        testing::PressButton(
+            window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QString::fromLatin1(button)));
+        if (std::string_view(button) == "ImportFromQB")
+            return window.Features().Exchange->ImportQB();
+        return window.Features().Exchange->ImportQM();
+    };
+    for (const char* button : {"ImportFromQB", "ImportFromQM"}) {
+        SCOPED_TRACE(button);
+        opened.clear();
+        QWidget* shown = windowOf(button);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(shown->isVisible());
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_EQ(focus->window(), shown);
+        QTest::keyClick(focus, Qt::Key_F1);
+        const QDir programFolder(QString::fromStdString(window.Session().State.ProgramFolder));
+        EXPECT_EQ(opened, QStringList{programFolder.filePath("Add_select_tasks_tab.htm")});
+        shown->close();
+    }
+    SetPageOpener(before);
 }
 
 // A dated job imported for 8:00 is stored on that quarter hour: another

@@ -80,7 +80,7 @@ public:
         return all;
     }
     int WindowWidth() const override { return 800; }
-    void PlaceWindow(int l) override { left = l; }
+    void PlaceWindow(std::optional<int> l) override { left = l.value_or(-1); }
     void LayOut() override {}
     void ShowWindow() override { ++shown; }
     void RestoreWindow() override { ++restored; }
@@ -112,7 +112,7 @@ public:
     qb::FaultScript faults;
     std::shared_ptr<QStringList> calls = std::make_shared<QStringList>();
     QStringList statusTexts = QStringList(6, QString());
-    int taskEditorLeft = 300;
+    std::optional<int> taskEditorLeft = 300;
     bool editorOpen = false;
     // The task editor: what it was asked, and whether the user saves.
     std::vector<tasks::EditorArguments> editorCalls;
@@ -147,7 +147,7 @@ public:
     void SetJobStatusTexts(const QStringList& texts) override { statusTexts = texts; }
     Currency AverageRate() const override { return Currency::FromDouble(state_.AverageRate); }
     void SetAverageRate(Currency rate) override { state_.AverageRate = rate.ToDouble(); }
-    int TaskEditorLeft() const override { return taskEditorLeft; }
+    std::optional<int> TaskEditorLeft() const override { return taskEditorLeft; }
     int WorkCalendarMode() const override { return state_.WorkCalendarMode; }
     std::int32_t GetCurrentResource() override
     {

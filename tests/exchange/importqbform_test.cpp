@@ -11,6 +11,8 @@
 #include <QFontMetrics>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -122,8 +124,12 @@ TEST_F(ImportQBFormTest, OpensBesideTheTaskEditorWithItsTexts)
     window->Open(0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Import from QuickBooks");
-    EXPECT_EQ(window->x(), 200);
-    EXPECT_EQ(window->size(), QSize(800, 550));  // raised to the least size
+    // Beside the editor as far as it stands whole on the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->x(),
+              std::clamp(200, area.left(),
+                         std::max(area.left(), area.right() + 1 - window->frameGeometry().width())));
+    EXPECT_EQ(window->size(), QSize(800, 512));  // raised to the least size
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(U().ListOptions->Items(),
@@ -685,8 +691,8 @@ TEST_F(ImportQBFormTest, TheLayoutFollowsTheWindowsSize)
         int listWidth, listHeight, otherTop, statusTop, taskColumn;
     };
     const Case cases[] = {
-        {{600, 400}, {800, 550}, 730, 234, 393, 489, 186},
-        {{1000, 700}, {1000, 700}, 930, 384, 543, 639, 253},
+        {{600, 400}, {800, 512}, 730, 234, 393, 489, 186},
+        {{1000, 700}, {1000, 700}, 930, 422, 581, 677, 253},
     };
     for (const Case& c : cases) {
         window->resize(c.size);
@@ -698,6 +704,42 @@ TEST_F(ImportQBFormTest, TheLayoutFollowsTheWindowsSize)
         EXPECT_EQ(U().StatusBar->y(), c.statusTop);
         EXPECT_EQ(List().ColumnWidth(3), c.taskColumn);
         EXPECT_EQ(List().ColumnWidth(0), 40);
+        // The status bar closes the window: no empty band under it.
+        EXPECT_EQ(window->height() - U().StatusBar->geometry().bottom() - 1, 4);
+    }
+}
+
+// With no place kept for the task editor (it never closed yet) there is
+// nothing to stand beside: the window opens centred on the screen, not at
+// its left edge; beside a kept editor it opens to the editor's left, as far
+// as it stands whole on the screen: an editor near the screen's right edge,
+// or kept on a larger screen, put it partly or wholly off the screen. Read
+// from what is on the screen once it shows, as the frame's top left.
+TEST_F(ImportQBFormTest, OpensCentredUntilTheTaskEditorHasAPlace)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        std::optional<int> editorLeft;
+        int left;  // beside the editor, were the screen wide enough
+    };
+    const Case cases[] = {
+        {"no place kept", std::nullopt, area.center().x() - 400 + 1},
+        {"an editor at 1000", 1000, 200},
+        {"an editor at the screen's right edge", area.right() - 100, std::max(0, area.right() - 900)},
+        {"an editor kept on a larger screen", area.right() + 2000, area.right() + 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->taskEditorLeft = c.editorLeft;
+        window->Open(0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000))
+            << "waited for the import window to show";
+        const int mostLeft = std::max(area.left(), area.right() + 1 - window->frameGeometry().width());
+        EXPECT_EQ(window->frameGeometry().left(), std::clamp(c.left, area.left(), mostLeft));
+        // Within the frame's border, which is not known before it shows.
+        EXPECT_NEAR(window->frameGeometry().center().y(), area.center().y(), 3);
+        window->close();
     }
 }
 

@@ -128,6 +128,37 @@ TEST_F(ImportQMFormTest, RestrictionsAndACompanyClickFilterTheLists)
     EXPECT_EQ(ui().Label2->text(), "Quillmark bids");
 }
 
+// Every bid's date shows whole, in the locale's own form, and the columns
+// still fit the grid: a German "05.03.2026" was cut to "05.03...." in the
+// room of a US "3/5/2026".
+TEST_F(ImportQMFormTest, EachBidsDateShowsWholeInTheLocalesForm)
+{
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        locale::PinLocale(name);
+        window->Open(0);
+        QTableView* grid = ui().BidGrid;
+        int dates = 0;
+        for (const QString& company : Column(ui().CustomerGrid, 0)) {
+            ClickCompany(company);
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QModelIndex date = grid->model()->index(row, 1);
+                if (date.data().toString().isEmpty())
+                    continue;
+                ++dates;
+                EXPECT_LE(grid->sizeHintForIndex(date).width(), grid->visualRect(date).width())
+                    << company.toStdString() << ": " << date.data().toString().toStdString();
+            }
+            const int last = grid->model()->columnCount() - 1;
+            EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
+                << "the last column is pushed out of the grid";
+        }
+        EXPECT_GT(dates, 1);
+        window->close();
+    }
+    locale::PinLocale("en_US");
+}
+
 TEST_F(ImportQMFormTest, KeyboardMovesDoNotRefilterTheBids)
 {
     window->Open(0);

@@ -371,3 +371,12 @@ TEST_F(BarChartReport, ShortPeriodsLeaveOutTheIntermediateDatesAndTicksStopAtTwe
 }
 
 }  // namespace
+
+TEST_F(BarChartReport, ResourceNotesLineOfAResourceWithoutNotes)
+{
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    options.IncludeResources = true;
+    options.IncludeResourceNotes = true;
+    TPrintAltChartReport report = Report();
+    EXPECT_EQ(Texts(Pages(report), "ResourceName"), std::vector<QString>{"Alder crew, 40 hours per week"});
+}

@@ -159,3 +159,29 @@ TEST_F(ScheduleReport, JobRowsInTaskModeAddNothing)
 }
 
 }  // namespace
+
+TEST_F(ScheduleReport, ResourceNotesLineReadsWellWithoutNotes)
+{
+    // Alder crew is on the standard 8 to 16 calendar: 40 hours a week.
+    const struct {
+        const char* name;
+        std::string notes;
+        QString line;
+    } cases[] = {
+        {"no notes", "", "Alder crew, 40 hours per week"},
+        {"notes of blanks only", "   ", "Alder crew, 40 hours per week"},
+        {"notes", " Tile setter ", "Alder crew.  Tile setter, 40 hours per week"},
+    };
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    options.IncludeResources = true;
+    options.IncludeResourceNotes = true;
+    for (const auto& c : cases) {
+        crews2.first();
+        crews2.edit();
+        crews2.fieldByName("NOTES").setAsString(c.notes);
+        crews2.post();
+        crews3.refresh();
+        TPrintScheduleReport report = Report();
+        EXPECT_EQ(Texts(Pages(report), "ResourceName"), std::vector<QString>{c.line}) << c.name;
+    }
+}

@@ -40,6 +40,8 @@
 #include "support/nobrowser.h"
 #include "controls/edits/fcentrybeep.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -733,6 +735,41 @@ TEST_F(TaskEditorWindowTest, CancelBringsTheChartBackUnchangedAndTheEditorKeepsI
     EXPECT_NEAR(BarOf(paintWalls)->EndAt(), Day(8, 14), 1e-6);
 }
 
+// The editor opens at its kept place, but whole on the screen when it was
+// kept on a larger screen or a second monitor now gone.
+TEST_F(TaskEditorWindowTest, TheEditorOpensAtItsKeptPlaceWholeOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint kept;
+    };
+    const Case cases[] = {
+        {"kept near the screen's left", area.topLeft() + QPoint(10, 30)},
+        {"kept off to the right", QPoint(area.right() + 400, area.top() + 30)},
+        {"kept below the bottom", QPoint(area.left() + 10, area.bottom() + 200)},
+        {"kept on a monitor left of this one", QPoint(area.left() - 1600, area.top() - 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.Layout().AddTaskLeft = c.kept.x();
+        window.Layout().AddTaskTop = c.kept.y();
+        DoubleClick(paintWalls, Day(8, 13, 30));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, 5000)) << "waited for the task editor to show";
+        const QRect frame = editor->frameGeometry();
+        const int x =
+            std::clamp(c.kept.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+        const int y =
+            std::clamp(c.kept.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+        // Within the frame's border, which is not known before it shows.
+        EXPECT_NEAR(frame.left(), x, 3);
+        EXPECT_NEAR(frame.top(), y, 3);
+        auto* cancel = Find<controls::TFcBitBtn>("Cancel");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        ASSERT_FALSE(editor->isVisible());
+    }
+}
+
 // Closing the main window while the editor is open: the editor goes first,
 // once the user has said what becomes of the typed length (here: dropped,
 // as Cancel would leave it), and the shutdown then runs through and stores
@@ -1242,6 +1279,49 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
     EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), "3.00");
     EXPECT_EQ(Find<QLineEdit>("HourlyRate")->text(), "30.00");
     EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2026, 12, 9));
+}
+
+// "Reuse a task" opens beside the editor, and whole on the screen when the
+// editor stands at the screen's right edge or was kept on a larger screen:
+// there it opened out of the user's reach.
+TEST_F(TaskEditorWindowTest, TheReuseDialogOpensBesideTheEditorAndWholeOnTheScreen)
+{
+    AddTaskListEntry("Trim hedge", Day(9, 8), 3);
+    ShowNewTaskEditor(Day(11, 8));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint editorAt;
+    };
+    const Case cases[] = {
+        {"an editor at the screen's left", area.topLeft() + QPoint(0, 20)},
+        {"an editor at the screen's right edge", QPoint(area.right() - 200, area.top() + 20)},
+        {"an editor kept on a larger screen", QPoint(area.right() + 600, area.bottom() + 300)},
+    };
+    auto* find = Find<controls::TFcBitBtn>("ReuseTaskButton");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->move(c.editorAt);
+        QApplication::processEvents();
+        const QPoint editorFrame = editor->frameGeometry().topLeft();
+        QRect opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            if (QTest::qWaitForWindowExposed(dialog, 5000))
+                opened = dialog->frameGeometry();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::mouseClick(find, Qt::LeftButton, {}, find->rect().center());
+        ASSERT_TRUE(opened.isValid()) << "waited for \"Reuse a task\" to show";
+        const int x = std::clamp(editorFrame.x() + 50, area.left(),
+                                 std::max(area.left(), area.right() + 1 - opened.width()));
+        const int y = std::clamp(editorFrame.y(), area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - opened.height()));
+        // Within the frame's border, which is not known before it shows.
+        EXPECT_NEAR(opened.left(), x, 3);
+        EXPECT_NEAR(opened.top(), y, 3);
+    }
 }
 
 // On a schedule whose task list is still empty "Find a previous task" has

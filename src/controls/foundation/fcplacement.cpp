@@ -217,13 +217,26 @@ void PlaceWindow(QWidget& window, QPoint place)
     for (QObject* earlier : window.findChildren<QObject*>(QLatin1String(kPlacingName), Qt::FindDirectChildrenOnly))
         delete earlier;
     QMargins frame = KnownFrame(window);
+    // Whole on the screen from the start: a place kept on a larger screen or
+    // a second monitor now gone, or one ruled beside a window at the screen's
+    // edge, would open the window where the user cannot reach it. A place on
+    // the screen stays as it is. A window not yet sized takes its layout's
+    // size when it shows.
+    const QSize size = window.isVisible() || window.testAttribute(Qt::WA_Resized)
+        ? window.size()
+        : window.sizeHint().expandedTo(window.minimumSize()).expandedTo(QSize(0, 0));
+    // Once framed the place is judged again from the place asked for, with
+    // the frame and size it then has: a guess of either made now is no
+    // reason to move a window from a place where it stands whole.
+    const QPoint asked = place;
+    place = OnWorkArea(place, size.grownBy(frame.isNull() ? lastFrameSeen : frame));
     if (window.isVisible() && window.windowHandle() && !window.windowHandle()->frameMargins().isNull()) {
         window.move(place);
         return;
     }
     // However it is put there now, the window manager has the last word on
     // the frame's place when it frames the window.
-    new PlaceOnceFramed(window, place);
+    new PlaceOnceFramed(window, asked);
     if (frame.isNull()) {
         // Not made yet: Qt asks the window manager to put the frame there.
         if (!window.testAttribute(Qt::WA_WState_Created)) {
@@ -321,7 +334,8 @@ void TFcDialogComponent::CenterForm(QWidget* form) const
     }
     default: return;
     }
-    form->move(left, top);
+    // A designed place may lie off a smaller screen.
+    form->move(OnWorkArea(QPoint(left, top), form->frameGeometry().size()));
 }
 
 }  // namespace tw::controls

@@ -47,7 +47,10 @@ QPoint OnWorkArea(QPoint at, QSize size);
 // mean its client area: a place read from the frame and given back to the
 // client area crept up by a title bar at each opening.
 QPoint KeptPlace(QWidget& window);
-// Puts window's frame at place for its next showing (now, when it shows);
+// Puts window's frame at place for its next showing (now, when it shows),
+// moved in as little as it takes to stand whole on the screen's work area
+// (OnWorkArea): every top-level window placed from a kept place or beside
+// another window goes through here;
 // a frame not yet known is guessed from the last one seen and the window
 // set right once the window manager has framed it.
 void PlaceWindow(QWidget& window, QPoint place);

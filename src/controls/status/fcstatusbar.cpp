@@ -296,13 +296,27 @@ void TFcStatusBar::WidenWindowForLastPane()
     QWidget* frame = window();
     if (frame->isMaximized() || frame->isFullScreen())
         return;
-    int width = frame->width() + last->GetMinWidth() - last->width();
-    if (const QScreen* screen = frame->screen()) {
-        const int decoration = frame->frameGeometry().width() - frame->width();
-        width = std::min(width, screen->availableGeometry().width() - decoration);
-    }
-    if (width > frame->width())
+    // A bar that shares the window's width with other controls (a button
+    // beside it, a first pane that grows with it) gives its last pane only
+    // part of what the window gained: widened once, the Quillmark import's
+    // "Roof moved to ... (Ann's crew is not free at ...)" stayed cut. The
+    // window grows again by what the pane still lacks, while the pane gains.
+    for (int round = 0; round < 16; ++round) {
+        const int lacking = last->GetMinWidth() - last->width();
+        if (lacking <= 0)
+            return;
+        int width = frame->width() + lacking;
+        if (const QScreen* screen = frame->screen()) {
+            const int decoration = frame->frameGeometry().width() - frame->width();
+            width = std::min(width, screen->availableGeometry().width() - decoration);
+        }
+        if (width <= frame->width())
+            return;
+        const int before = last->width();
         frame->resize(width, frame->height());
+        if (last->width() <= before)
+            return;
+    }
 }
 
 void TFcStatusBar::Announce()

@@ -169,7 +169,13 @@ void ImportQBLogic::Open(int helpLevel)
         return;
     }
     helpLevel_ = helpLevel;
-    view_.PlaceWindow(std::max(0, hosts_.Tasks.TaskEditorLeft() - view_.WindowWidth()));
+    // Left of the task editor, which the job import opens beside it. With no
+    // place kept for the editor there is nothing to stand beside: the window
+    // opens centred as the other exchange windows do, not at the screen's edge.
+    std::optional<int> left = hosts_.Tasks.TaskEditorLeft();
+    if (left)
+        left = std::max(0, *left - view_.WindowWidth());
+    view_.PlaceWindow(left);
     view_.ShowStatus(QString());
     d_.CrewsTable.refresh();
     isOpen_ = true;

@@ -78,7 +78,9 @@ public:
     // The Index of every row in the order the list shows them.
     virtual std::vector<int> ShownIndexes() const = 0;
     virtual int WindowWidth() const = 0;
-    virtual void PlaceWindow(int left) = 0;
+    // Places the window for its opening: its frame's left edge at left, or
+    // centred on the screen's work area when no left is given.
+    virtual void PlaceWindow(std::optional<int> left) = 0;
     virtual void LayOut() = 0;
     virtual void ShowWindow() = 0;
     virtual void RestoreWindow() = 0;
@@ -135,8 +137,9 @@ public:
 class ImportTaskPages {
 public:
     virtual ~ImportTaskPages() = default;
-    // The left edge the task editor window was last closed at.
-    virtual int TaskEditorLeft() const = 0;
+    // The left edge the task editor window was last closed at; nothing
+    // while it has no kept place (it was never moved or closed).
+    virtual std::optional<int> TaskEditorLeft() const = 0;
     // The task editor is open (an edit or another add): opening it for an import would take it over.
     virtual bool TaskEditorOpen() const = 0;
     // Opens the editor modally; true when the user saved the task.

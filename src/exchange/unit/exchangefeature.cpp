@@ -10,8 +10,28 @@
 #include "exchange/qb/sessionfactory.h"
 #include "exchange/quillmark/quillmarktables.h"
 #include "platform/registry/registry.h"
+#include "session/appservices.h"
+
+#include <QShortcut>
 
 namespace tw::app {
+
+namespace {
+
+// F1 in an import window, which has no help page of its own, opens the page
+// of the Add / Edit / Query tab its button is on, as the print dialog's F1
+// opens its tab's: the key did nothing there.
+void HelpByF1(QWidget& window, const data::SessionSettings& run)
+{
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &window);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, &window, [&window, &run] {
+        ShowHelpPage(&window, QString::fromStdString(run.ProgramFolder),
+                     QStringLiteral("Add_select_tasks_tab.htm"));
+    });
+}
+
+}  // namespace
 
 ExchangeFeature::ExchangeFeature(const FeatureContext& context, const ExchangeUnits& units,
                                  QueryRequests& requests, ExchangeWindow& window)
@@ -43,6 +63,7 @@ void ExchangeFeature::ImportFromQMClick()
             exchange::quillmark::ScheduleCursors{d.CustomersTable2, d.CustomersTable3, d.JobsTable2,
                                                  d.JobsTable3},
             *quillmarkHost_, *quillmarkHost_, *quillmarkHost_, s.State.Keys);
+        HelpByF1(*importQM_, s.State);
     }
     // Without a Quillmark database the window opens on empty lists, and its
     // import button says what is missing.
@@ -79,6 +100,7 @@ void ExchangeFeature::ImportFromQBClick()
     if (!importQB_) {
         importQBHost_ = std::make_unique<QuickBooksImportHost>(context_, units_);
         importQB_ = std::make_unique<exchange::TImportQB>(s.Data(), s.State.Keys, importQBHost_->Hosts());
+        HelpByF1(*importQB_, s.State);
     }
     importQB_->SetPlotColour(window_.FieldColour());
     importQB_->Open(s.State.HelpLevel);

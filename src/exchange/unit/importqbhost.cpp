@@ -60,8 +60,12 @@ void QuickBooksImportHost::SetAverageRate(Currency rate)
     session_.State.AverageRate = rate.ToDouble();
 }
 
-int QuickBooksImportHost::TaskEditorLeft() const
+std::optional<int> QuickBooksImportHost::TaskEditorLeft() const
 {
+    // The editor's place reads 0, 0 until it is first kept (as the editor
+    // itself reads it when it opens).
+    if (context_.Layout.AddTaskTop == 0 && context_.Layout.AddTaskLeft == 0)
+        return std::nullopt;
     return context_.Layout.AddTaskLeft;
 }
 

@@ -67,7 +67,7 @@ public:
     void PushWithTwins(const std::set<std::int32_t>& items) override;
 
     // ImportTaskPages
-    int TaskEditorLeft() const override;
+    std::optional<int> TaskEditorLeft() const override;
     bool TaskEditorOpen() const override;
     bool ShowTaskEditor(const tasks::EditorArguments& arguments) override;
     std::int32_t CurrentTaskKey() override;

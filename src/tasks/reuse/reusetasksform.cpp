@@ -4,6 +4,7 @@
 #include "controls/base/fcaccessible.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/edits/fconeline.h"
+#include "controls/foundation/fcplacement.h"
 #include "controls/status/fcstatusbar.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
@@ -167,8 +168,10 @@ void TReuseTasks::Execute(int helpLevel, TaskEditor& editor, QWidget* editorWind
         }
         return;
     }
+    // Beside the editor, but whole on the screen when the editor stands at
+    // its right edge.
     if (editorWindow)
-        move(editorWindow->x() + 50, editorWindow->y());
+        controls::PlaceWindow(*this, controls::KeptPlace(*editorWindow) + QPoint(50, 0));
     ShowForm();
     exec();
 }

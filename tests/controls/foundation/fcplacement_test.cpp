@@ -55,6 +55,57 @@ TEST_F(Placement, CentredOverAWindowAndKeptOnTheWorkArea)
               QGuiApplication::primaryScreen()->geometry().width());
 }
 
+// A window placed from a kept place or beside another window opens whole on
+// the screen, nearest the place it was given; a place on the screen is kept.
+TEST_F(Placement, AWindowPlacedOffTheScreenOpensWholeOnIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(300, 200);
+    // Whole with the frame the window system puts around it.
+    QWidget framed;
+    framed.resize(size);
+    framed.show();
+    const QSize whole = framed.frameGeometry().size();
+    const int right = area.right() + 1 - whole.width();
+    const int bottom = area.bottom() + 1 - whole.height();
+    struct Case {
+        const char* name;
+        QPoint place;
+        QPoint opens;
+    };
+    const Case cases[] = {
+        {"on the screen: kept as it is", area.topLeft() + QPoint(40, 30), area.topLeft() + QPoint(40, 30)},
+        {"at the right edge: kept", QPoint(right, area.top() + 10), QPoint(right, area.top() + 10)},
+        {"kept on a larger screen, off to the right", QPoint(area.right() + 500, area.top() + 50),
+         QPoint(right, area.top() + 50)},
+        {"half over the bottom edge", QPoint(area.left() + 20, area.bottom() - 50),
+         QPoint(area.left() + 20, bottom)},
+        {"on a monitor left of this one, now gone", QPoint(area.left() - 1280, area.top() - 40),
+         area.topLeft()},
+        {"beside an editor at the right edge", QPoint(area.right() - 100, area.top() + 120),
+         QPoint(right, area.top() + 120)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Sized before it is placed, as the windows that keep a size are.
+        QWidget sized;
+        sized.resize(size);
+        PlaceWindow(sized, c.place);
+        sized.show();
+        EXPECT_EQ(KeptPlace(sized), c.opens);
+        EXPECT_TRUE(area.contains(sized.frameGeometry()));
+        // Taking its layout's size when it shows.
+        QWidget laidOut;
+        laidOut.setMinimumSize(size);
+        PlaceWindow(laidOut, c.place);
+        laidOut.show();
+        EXPECT_EQ(KeptPlace(laidOut), c.opens);
+        // Placed again while it shows.
+        PlaceWindow(sized, c.place);
+        EXPECT_EQ(KeptPlace(sized), c.opens);
+    }
+}
+
 TEST_F(Placement, DialogComponentPositions)
 {
     QWidget owner;

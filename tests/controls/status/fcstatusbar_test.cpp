@@ -10,6 +10,8 @@
 #include "controls/status/fcprogressbar.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
+#include <QScreen>
 #include <QTest>
 
 namespace tw::controls {
@@ -234,6 +236,32 @@ TEST_F(StatusBar, ACutMessageEndsInAnEllipsisAndIsHeardInFull)
         bar.SetPanelText(panel, QStringLiteral("Ok"));
         EXPECT_EQ(pane->ShownCaption(), QStringLiteral("Ok"));
     }
+}
+
+// A bar that shares its window's width with another control gains only part
+// of what the window gains: its window still grows until the last pane
+// shows its text whole (widened once, the text stayed cut).
+TEST_F(StatusBar, AWindowSharingItsWidthWithTheBarWidensUntilTheLastPaneIsWhole)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* beside = new QWidget;
+    beside->setMinimumWidth(10);
+    auto* shared = new TFcStatusBar(&window);
+    row->addWidget(beside, 1);
+    row->addWidget(shared, 1);
+    shared->AddPane(50);
+    TFcStatusPane* last = shared->AddPane(0);
+    window.resize(200, 19);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    shared->SetPanelText(1, QStringLiteral("Roof moved to 3/5/2026 3:30 PM (Ann's crew)"));
+    ASSERT_TRUE(last->CaptionCut());
+    shared->WidenWindowForLastPane();
+    EXPECT_FALSE(last->CaptionCut()) << last->width() << " px in a window of " << window.width();
+    EXPECT_LE(window.frameGeometry().width(), window.screen()->availableGeometry().width());
 }
 
 TEST_F(StatusBar, PanesScaleWithTheBarButNotOnTheFirstResize)
