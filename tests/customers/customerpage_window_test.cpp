@@ -199,6 +199,18 @@ protected:
         auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
         return navigator ? navigator->Button(controls::nbNext) : nullptr;
     }
+    // Another desk writes one field of a customer, through a cursor of its own.
+    void WriteElsewhere(std::int32_t customer, const char* field, const std::string& value)
+    {
+        db::Table other;
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+        ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(customer))));
+        other.edit();
+        other.fieldByName(field).setAsString(value);
+        other.post();
+    }
     // A field of Ames as customers.dbf holds it, read through a cursor of its own.
     std::string Stored(const char* field)
     {
@@ -474,16 +486,7 @@ TEST_F(CustomerPageTest, AFieldTypedWhileThePollTakesInAnotherDesksChangeIsWritt
     for (const char c : std::string("River"))
         QTest::keyClick(QApplication::focusWidget(), c);
 
-    {
-        db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
-        ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(brook))));
-        other.edit();
-        other.fieldByName("CITY").setAsString("Quarry Hill");
-        other.post();
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteElsewhere(brook, "CITY", "Quarry Hill"));
     window.Features().Pages->UpdatePollTimer();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), city);
@@ -530,16 +533,7 @@ TEST_F(CustomerPageTest, AFieldChangedElsewhereBeforeTheFirstKeyTakesTheKeysAsTh
         QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
         ASSERT_EQ(QApplication::focusWidget(), city);
         QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
-        {
-            db::Table other;
-            other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-            other.setTableName("customers");
-            other.open();
-            ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
-            other.edit();
-            other.fieldByName("CITY").setAsString(c.theirs);
-            other.post();
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteElsewhere(ames, "CITY", c.theirs));
         if (c.poll) {
             window.Features().Pages->UpdatePollTimer();
             QApplication::processEvents();
@@ -1320,16 +1314,7 @@ TEST_F(CustomerPageTest, ThePollLeavesAHalfTypedCustomerAloneAndCatchesUpAfterwa
         tw::testing::TypeLetters(last, QStringLiteral("Łę"));
         QTest::keyClick(last, Qt::Key_Tab);
         tw::testing::TypeLetters(QApplication::focusWidget(), QStringLiteral("Ann"));
-        {
-            db::Table other;
-            other.setFolder(db::FolderOf(table));
-            other.setTableName("customers");
-            other.open();
-            ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(brook))));
-            other.edit();
-            other.fieldByName("CITY").setAsString(c.otherCity.toStdString());
-            other.post();
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteElsewhere(brook, "CITY", c.otherCity.toStdString()));
         // ... and moves a task: the tick has a pull to take in as well.
         testing::MoveSharedTask(window.Session().State.ScheduleFolder, task, 1);
         ASSERT_FALSE(HasFatalFailure());
@@ -1864,16 +1849,7 @@ TEST_F(CustomerPageTest, ACustomValueTypedAcrossThePollIsStoredWholeOnItsCustome
     ASSERT_NO_FATAL_FAILURE(TypeOverTheFirstCustomValue(QStringLiteral("Rex")));
     customers::TCustomFields* w = page->CustomFieldsWindow();
     controls::TFcEdit* value = w->ValueEdit(0);
-    {
-        db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
-        ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(brook))));
-        other.edit();
-        other.fieldByName("CITY").setAsString("Quarry Hill");
-        other.post();
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteElsewhere(brook, "CITY", "Quarry Hill"));
     window.Features().Pages->UpdatePollTimer();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), value);

@@ -60,6 +60,17 @@ protected:
         window.Session().Settings.QBCompanyFile.clear();  // automatic access: the file the product has open
     }
 
+    // The import window, opened by the Add / Edit / Query page's button as the user does.
+    exchange::TImportQB* OpenImportQB()
+    {
+        testing::PressButton(
+            window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
+        exchange::TImportQB* opened = window.Features().Exchange->ImportQB();
+        EXPECT_NE(opened, nullptr);
+        EXPECT_TRUE(opened != nullptr && opened->isVisible());
+        return opened;
+    }
+
     testing::ApplicationInUse application;
     testing::FreshUser user;
     testing::Recorder recorder;
@@ -171,11 +182,8 @@ TEST_F(ImportQBWindowTest, LocaleRunsAddMissingDataWithoutDatesProposesTodaysWor
 // "02.03.20..." in the room of a US "3/2/2026".
 TEST_F(ImportQBWindowTest, EachJobsDatesShowWholeInTheLocalesForm)
 {
-    testing::PressButton(
-        window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
-    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    exchange::TImportQB* importWindow = OpenImportQB();
     ASSERT_NE(importWindow, nullptr);
-    ASSERT_TRUE(importWindow->isVisible());
     Ui::TImportQB& ui = importWindow->Controls();
     QTableView* view = ui.CustomerList->ReportView();
     using enum exchange::TJobRowList::Column;
@@ -240,11 +248,8 @@ TEST_F(ImportQBWindowTest, F1InAnImportWindowOpensItsTabsHelpPage)
 // before it, which it shows as 7:59.
 TEST_F(ImportQBWindowTest, ADatedJobsStartIsReadByAnotherProgramOnItsQuarterHour)
 {
-    testing::PressButton(
-        window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
-    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    exchange::TImportQB* importWindow = OpenImportQB();
     ASSERT_NE(importWindow, nullptr);
-    ASSERT_TRUE(importWindow->isVisible());
     Ui::TImportQB& ui = importWindow->Controls();
     testing::PressButton(ui.ShowQBCustomers);
     controls::TFcListView* list = ui.CustomerList;
@@ -290,9 +295,7 @@ for folder, name in ((sys.argv[1], 'charts.dbf'), (sys.argv[2], 'icharts.dbf')):
 // crew booked twice.
 TEST_F(ImportQBWindowTest, AnUndatedJobTimedOverTheCrewsBookingIsRefusedAtDone)
 {
-    testing::PressButton(
-        window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
-    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    exchange::TImportQB* importWindow = OpenImportQB();
     ASSERT_NE(importWindow, nullptr);
     Ui::TImportQB& ui = importWindow->Controls();
     testing::PressButton(ui.ShowQBCustomers);
