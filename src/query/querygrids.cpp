@@ -37,7 +37,8 @@ std::optional<ChangedWhileTyped> ChangedField(db::Table& record, bool crews,
                                               const std::vector<QueryPageLogic::TypedField>& shown)
 {
     for (const auto& [field, before] : shown) {
-        if (std::none_of(typed.begin(), typed.end(), [&](const auto& t) { return t.first == field; }))
+        const std::string& name = field;  // a lambda may not take a structured binding on every compiler
+        if (std::none_of(typed.begin(), typed.end(), [&name](const auto& t) { return t.first == name; }))
             continue;
         const std::string now = record.fieldByName(field).asString();
         if (now == before)

@@ -22,7 +22,7 @@ class TExportJobToQB;
 class TImportQB;
 class TImportQM;
 namespace quillmark {
-class QuillmarkTables;
+struct QuillmarkTables;
 }
 }  // namespace tw::exchange
 
