@@ -145,7 +145,7 @@ struct QueryControls {
 // and the rate share half the grid's width, a third column takes 60 pixels.
 std::array<int, 3> CrewsGridWidths(int gridWidth);
 
-class QueryPageLogic : public data::QueryPageView {
+class QueryPageLogic final : public data::QueryPageView {
 public:
     // module: the data module's views, which ConnectDataModule plugs into.
     // query: the run's search and filter flag, which the session keeps.

@@ -323,7 +323,7 @@ TEST_F(AccessibleNamesTest, GroupBoxesNameTheirFieldsAndNavigatorButtonsSayTheir
         QAccessibleInterface* iface = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
         return iface ? iface->text(QAccessible::Name).toStdString() : std::string();
     };
-    const auto find = [this](QWidget* root, const char* name) {
+    const auto find = [](QWidget* root, const char* name) {
         return root->findChild<QWidget*>(QString::fromLatin1(name));
     };
     EXPECT_EQ(spoken(find(&window, "StartDayTime")), "Start working day at");

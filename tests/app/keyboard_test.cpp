@@ -563,7 +563,7 @@ TEST_F(KeyboardTest, RemovingEveryHolidayAsksFirstAndNoKeepsThem)
     const auto restore = qScopeGuard([&] { SetMessageBoxHandler(recording); });
     QWidget* button = TabToNamed("ClearAllHolidays");
     ASSERT_NE(button, nullptr) << "not in the Tab order";
-    for (const QString answer : {QStringLiteral("No"), QStringLiteral("Yes")}) {
+    for (const QString& answer : {QStringLiteral("No"), QStringLiteral("Yes")}) {
         SCOPED_TRACE(answer.toStdString());
         QString asked;
         tw::testing::ModalAnswers answers("the question before every holiday goes", [&](QWidget* modal) {

@@ -290,7 +290,7 @@ TEST(HeldKeys, AKeyHeldFromBeforeABoxNeitherAnswersItNorLandsAfterIt)
     };
     // The services' box and question, and a box a window shows of its own.
     for (const char* kind : {"box", "question", "window's own box"}) {
-        for (const Held held : {Held{Qt::Key_Return, "\r"}, Held{Qt::Key_Escape, "\x1b"}, Held{Qt::Key_Space, " "}}) {
+        for (const Held& held : {Held{Qt::Key_Return, "\r"}, Held{Qt::Key_Escape, "\x1b"}, Held{Qt::Key_Space, " "}}) {
             SCOPED_TRACE(std::string(kind) + " while holding " + held.Text.toStdString());
             QWidget page;
             auto* nudge = new controls::TFcRapidFireButton(&page);

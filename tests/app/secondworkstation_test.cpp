@@ -172,7 +172,7 @@ protected:
 
             TypeInto(dialog.findChild<QLineEdit*>("NewAliasName"), QStringLiteral("Shared"));
             ClickButton(&dialog, createButton);
-            QTest::qWaitFor([&] { return !dialog.SavePending; }, 10000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.SavePending; }, 10000)) << "waited for the alias to be saved";
             createdStatus = dialog.StatusText();
 
             ClickTab(pages, selectTab);

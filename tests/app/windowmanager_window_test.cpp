@@ -122,7 +122,8 @@ private:
                 QTimer::singleShot(0, &poll_, [act = step.act, target] {
                     // A box that came up under the typing is read before it
                     // is answered: keys at once would be typed on, refused.
-                    QTest::qWaitFor([&] { return !target || !controls::BoxRefusesKeysNow(target); }, 5000);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !target || !controls::BoxRefusesKeysNow(target); }, 5000))
+                        << "waited for the box to take keys";
                     if (target)
                         act(target);
                 });

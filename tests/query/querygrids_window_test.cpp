@@ -597,8 +597,10 @@ TEST_F(QueryPageTest, ANameTypedWhileThePollTakesInARenameIsWrittenWholeOnItsRec
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     const std::string crewsFile = window.Session().Data().CrewsTable.path();
-    QTest::qWaitFor([&] { return testing::DbfRecords(crewsFile, {QStringLiteral("DESC")}).find("Y0") != std::string::npos; },
-                    2000);  // the editor hands its text over once the key is done
+    // The editor hands its text over once the key is done.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return testing::DbfRecords(crewsFile, {QStringLiteral("DESC")}).find("Y0") != std::string::npos; }, 2000))
+        << "waited for crews.dbf to hold \"Y0\"";
     const std::string names = testing::DbfRecords(crewsFile, {QStringLiteral("DESC")});
     EXPECT_NE(names.find("Ann Y0\n"), std::string::npos) << names;
     EXPECT_NE(names.find("Roofers\n"), std::string::npos) << names;
@@ -678,8 +680,10 @@ TEST_F(QueryPageTest, ANameTypedWhileThePollPullsTheCurrentTasksChangeIsWrittenW
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     const std::string crewsFile = window.Session().Data().CrewsTable.path();
-    QTest::qWaitFor([&] { return testing::DbfRecords(crewsFile, {QStringLiteral("DESC")}).find("D1 A") != std::string::npos; },
-                    2000);  // the editor hands its text over once the key is done
+    // The editor hands its text over once the key is done.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return testing::DbfRecords(crewsFile, {QStringLiteral("DESC")}).find("D1 A") != std::string::npos; }, 2000))
+        << "waited for crews.dbf to hold \"D1 A\"";
     const std::string names = testing::DbfRecords(crewsFile, {QStringLiteral("DESC")});
     EXPECT_NE(names.find("Ann D1 A\n"), std::string::npos) << names;
     EXPECT_NE(names.find("Roofers D1\n"), std::string::npos) << names;

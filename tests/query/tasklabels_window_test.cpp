@@ -147,7 +147,7 @@ public:
     {
         QTimer::singleShot(0, [answer] {
             QWidget* dialog = nullptr;
-            QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000);
+            (void)QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000);
             ASSERT_NE(dialog, nullptr) << "waited for a dialog to answer";
             answer(dialog);
         });

@@ -192,7 +192,7 @@ protected:
         if (answer)
             QTimer::singleShot(0, [answer] {
                 QWidget* dialog = nullptr;
-                QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000);
+                (void)QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000);
                 ASSERT_NE(dialog, nullptr) << "waited for the dialog Done opens";
                 answer(dialog);
             });
@@ -345,7 +345,7 @@ TEST_F(AddOnQueryPageTest, ATaskTakenFromTheTaskListGoesToTheCustomerAndJobItWas
         ASSERT_FALSE(HasFatalFailure());
         QTimer::singleShot(0, [] {
             QWidget* dialog = nullptr;
-            QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000);
+            (void)QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000);
             ASSERT_NE(dialog, nullptr) << "waited for \"Reuse a task\"";
             app::testing::PressButton(dialog->findChild<controls::TFcBitBtn*>("ReuseTask"));
         });
@@ -417,7 +417,7 @@ TEST_F(AddOnQueryPageTest, ADescriptionIsStoredWholeOrRefusedBeforeAnythingIsWri
         if (c.way == Way::Reused) {
             QTimer::singleShot(0, [] {
                 QWidget* dialog = nullptr;
-                QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; },
+                (void)QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; },
                                 5000);
                 ASSERT_NE(dialog, nullptr) << "waited for \"Reuse a task\"";
                 app::testing::PressButton(dialog->findChild<controls::TFcBitBtn*>("ReuseTask"));

@@ -200,7 +200,7 @@ public:
     TFcIntegerList CheckStates() const;
     // Reading stored states: they are kept until Loaded hands them out.
     void ReadCheckStates(const TFcIntegerList& states);
-    void Loaded();
+    void Loaded() override;
 
     TStateChangeEvent OnChange;
 
