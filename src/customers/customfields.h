@@ -76,7 +76,7 @@ public:
 };
 
 // The data module's view of the values and of the search's record tests.
-class CustomFields : public data::CustomFieldValues, public data::CustomFieldSearch {
+class CustomFields final : public data::CustomFieldValues, public data::CustomFieldSearch {
 public:
     // module: the data module's views, which this object plugs itself into.
     // query: the run's search, which a search sets and the query reads.

@@ -60,10 +60,13 @@ const char* ItemField(T Item::*member)
 
 Column DateTimeColumn(const QString& title, const char* field)
 {
-    return {title, [field](db::Table& record) {
-                return QString::fromStdString(
-                    data::DateTimeText(data::RoundUpToQuarterHour(record.fieldByName(field).asFloat())));
-            }};
+    Column column;
+    column.Title = title;
+    column.Text = [field](db::Table& record) {
+        return QString::fromStdString(
+            data::DateTimeText(data::RoundUpToQuarterHour(record.fieldByName(field).asFloat())));
+    };
+    return column;
 }
 
 // Wide enough for any date and time the locale writes ("12/25/2026 10:00 AM"
@@ -89,7 +92,11 @@ Column RateColumn()
     const auto text = [](db::Table& record) {
         return QString::fromStdString(ShownAmount(Currency::FromDouble(record.fieldByName("RATE").asCurrency()), 2));
     };
-    return {QStringLiteral("Rate"), text, true};
+    Column column;
+    column.Title = QStringLiteral("Rate");
+    column.Text = text;
+    column.Editable = true;
+    return column;
 }
 
 // A cell's editor is open: the grid's editors are the only widgets on its viewport.

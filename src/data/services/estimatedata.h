@@ -136,7 +136,7 @@ struct ChartsCalculatedFields {
     double cHours = 0;
 };
 
-class TEstimateData : public ViewScrolling {
+class TEstimateData final : public ViewScrolling {
 public:
     // aliasFile: the file of database names (db::DefaultAliasConfigPath() in
     // the program). Installs the engine's database resolver for the three

@@ -159,7 +159,7 @@ struct MergeDesk {
     int ownWrites = 0;    // the working copy is written by the synchronisation itself
 };
 
-class ScheduleSync : private db::TableListener {
+class ScheduleSync final : private db::TableListener {
 public:
     // With the process's one network lock; without, a lock of its own (a
     // tool or a test that has no other).
