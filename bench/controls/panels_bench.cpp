@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QImage>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -227,6 +228,25 @@ void BM_StyledGroupBoxRepaintAfterThemeChange(benchmark::State& state)
     });
 }
 BENCHMARK(BM_StyledGroupBoxRepaintAfterThemeChange)->Unit(benchmark::kMicrosecond);
+
+// The same first paint with the toolkit's picture cache kept empty, as the
+// program keeps it (an entry arms a trim timer that wakes it at rest): a
+// style that reads its frame picture through that cache on each drawing
+// decodes it again every time.
+void BM_StyledGroupBoxFirstPaintWithoutPictureCache(benchmark::State& state)
+{
+    StyledGroup group;
+    const int limit = QPixmapCache::cacheLimit();
+    QPixmapCache::setCacheLimit(0);
+    QImage image(group.window.size(), QImage::Format_ARGB32_Premultiplied);
+    PaintLoop(state, [&] {
+        ThemeServices()->UpdateThemes();
+        group.window.render(&image);
+        return image;
+    });
+    QPixmapCache::setCacheLimit(limit);
+}
+BENCHMARK(BM_StyledGroupBoxFirstPaintWithoutPictureCache)->Unit(benchmark::kMicrosecond);
 
 // A window of some hundreds of plain widgets (the main window's pages and
 // fields stand for them) beside a radio group whose six items are

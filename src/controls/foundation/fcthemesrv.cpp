@@ -16,11 +16,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QImage>
 #include <QPaintEngine>
+#include <QPixmap>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <qdrawutil.h>
 
 namespace tw::controls {
 namespace {
@@ -60,6 +63,41 @@ bool RowIsEmpty(const QImage& image, int row)
 // transparent children paints, so an off-screen picture twice the box's size
 // on each paint made a click on a button in a group cost milliseconds; a
 // frame drawn often is kept, in pieces (see GroupFramePicture below).
+// Fusion draws its group frame from a picture it reads from its resources on
+// every call, through the toolkit's picture cache; the program keeps that
+// cache empty (a cache entry arms a trim timer that wakes a program at
+// rest), so each frame decoded the picture again: about 17 million
+// instructions for the frames of one repaint of the task pages. Fusion's
+// own frame is drawn here as Fusion draws it, from one decoded copy; any
+// other style, a proxy over Fusion included, draws its own.
+const QPixmap& FusionGroupFramePicture()
+{
+    static const QPixmap picture =
+        QPixmap::fromImage(QImage(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
+    return picture;
+}
+
+bool DrawsFusionGroupFrame(const QStyle* style)
+{
+    return style && std::strcmp(style->metaObject()->className(), "QFusionStyle") == 0
+        && !FusionGroupFramePicture().isNull();
+}
+
+void DrawFrameGroupBox(QStyle* style, const QStyleOptionFrame& o, QPainter& p, const QWidget* w)
+{
+    if (!DrawsFusionGroupFrame(style)) {
+        style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &p, w);
+        return;
+    }
+    // Below a band for a title unless the box is a plain one without one.
+    constexpr int kTitleGap = 3;
+    const auto* box = qobject_cast<const QGroupBox*>(w);
+    const int topMargin = box && !box->isCheckable() && box->title().isEmpty()
+        ? kTitleGap
+        : std::max(style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), o.fontMetrics.height()) + kTitleGap;
+    qDrawBorderPixmap(&p, o.rect.adjusted(0, topMargin, 0, 0), QMargins(6, 6, 6, 6), FusionGroupFramePicture());
+}
+
 struct GroupFrameShape {
     int top = 0;     // the first row the style draws on
     int height = 0;  // the height it was drawn at; 0 when it drew nothing
@@ -102,7 +140,7 @@ GroupFrameShape FindGroupFrameShape(QStyle* style, QStyle::State state, const QR
         frame.fill(Qt::transparent);
         const QStyleOptionFrame o = GroupFrameOption(state, QRect(0, 0, r.width(), frame.height()), w);
         QPainter fp(&frame);
-        style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &fp, w);
+        DrawFrameGroupBox(style, o, fp, w);
         fp.end();
         int top = 0;
         while (top < frame.height() && RowIsEmpty(frame, top))
@@ -172,7 +210,7 @@ void DrawGroupFrameHalves(QStyle* style, QPainter& p, QStyle::State state, const
         p.setOpacity(1.0);
         p.setClipRect(band, Qt::IntersectClip);
         const QStyleOptionFrame o = GroupFrameOption(state, QRect(r.left(), frameTop, r.width(), shape.height), w);
-        style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &p, w);
+        DrawFrameGroupBox(style, o, p, w);
         p.restore();
     };
     half(r.top(), upper, r.top() - shape.top);

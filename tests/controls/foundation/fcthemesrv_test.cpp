@@ -7,6 +7,7 @@
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcimagelist.h"
 
+#include <QGroupBox>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProxyStyle>
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace tw::controls {
@@ -530,6 +532,84 @@ TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
         }
     }
     QApplication::setPalette(QPalette());
+    ThemeServices()->SetStyle(&style);
+}
+
+// Fusion's own frame, drawn by the program from a picture it keeps, in the
+// pixels Fusion draws: each owner a box can have (Fusion puts a box without
+// a title higher), enabled and disabled, flat or not, clipped to a child or
+// whole, drawn first and once kept.
+TEST_F(Styles, FusionGroupFramesDrawThePixelsFusionDraws)
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    ThemeServices()->SetStyle(fusion.get());
+    QWidget plain;
+    QGroupBox titled(QStringLiteral("Resources"));
+    QGroupBox untitled;
+    QGroupBox checkable;
+    checkable.setCheckable(true);
+    QGroupBox flat(QStringLiteral("Calendar"));
+    flat.setFlat(true);
+    struct Owner {
+        const char* name;
+        QWidget* widget;
+    } owners[] = {{"no owner", nullptr}, {"plain widget", &plain}, {"titled box", &titled},
+                  {"untitled box", &untitled}, {"checkable box", &checkable}, {"flat box", &flat}};
+    const QSize sizes[] = {{120, 40}, {13, 9}, {440, 240}};
+    struct Target {
+        QImage::Format format;
+        int scale;
+    } targets[] = {{QImage::Format_RGB32, 1}, {QImage::Format_ARGB32_Premultiplied, 2}};
+    std::map<std::pair<int, int>, QImage> backgrounds;
+    for (const Owner& owner : owners) {
+        const QPalette palette = owner.widget ? owner.widget->palette() : QApplication::palette();
+        const QFontMetrics metrics = owner.widget ? owner.widget->fontMetrics() : QFontMetrics(QApplication::font());
+        for (const QSize& size : sizes) {
+            for (const Target& target : targets) {
+                for (const TThemedButton element : {tbGroupBoxNormal, tbGroupBoxDisabled}) {
+                    const QStyle::State state = element == tbGroupBoxNormal ? QStyle::State_Enabled : QStyle::State_None;
+                    const QRect box(10, 6, size.width(), size.height());
+                    const QRect child(box.left() + box.width() / 3, box.top() + 1, std::max(4, box.width() / 2),
+                                      std::max(4, box.height() / 3));
+                    QImage& background = backgrounds[{size.width(), target.scale}];
+                    if (background.isNull())
+                        background = Patterned(size + QSize(20, 20), target.format, target.scale);
+                    // The first drawing, and the thirteenth, once the frame is kept.
+                    for (const int draw : {1, 13}) {
+                        for (const bool clipped : {false, true}) {
+                            QImage expected = background.copy(), drawn = background.copy();
+                            {
+                                QPainter p(&expected);
+                                if (clipped)
+                                    p.setClipRect(child);
+                                testing::DrawGroupFrameInHalves(p, *fusion, state, box, palette, metrics, owner.widget);
+                            }
+                            for (int before = clipped ? 0 : draw - 1; before > 0; --before) {
+                                QImage pixel = drawn.copy(0, 0, 1, 1);
+                                QPainter p(&pixel);
+                                ThemeServices()->DrawElement(p, GetElementDetails(element),
+                                                             {box.left(), box.top(), box.right() + 1, box.bottom() + 1},
+                                                             owner.widget);
+                            }
+                            {
+                                QPainter p(&drawn);
+                                if (clipped)
+                                    p.setClipRect(child);
+                                ThemeServices()->DrawElement(p, GetElementDetails(element),
+                                                             {box.left(), box.top(), box.right() + 1, box.bottom() + 1},
+                                                             owner.widget);
+                            }
+                            ASSERT_TRUE(drawn == expected)
+                                << owner.name << ", " << size.width() << "x" << size.height() << ", scale "
+                                << target.scale << ", element " << element << ", draw " << draw
+                                << (clipped ? ", clipped" : ", whole");
+                        }
+                    }
+                }
+            }
+        }
+    }
     ThemeServices()->SetStyle(&style);
 }
 
