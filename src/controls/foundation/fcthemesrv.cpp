@@ -52,17 +52,6 @@ bool RowIsEmpty(const QImage& image, int row)
     return true;
 }
 
-// Some styles (Fusion among them) draw their group frame below a band they
-// keep for a title of their own, so the frame's top line would land a text
-// line lower than the rectangle asks and run through the group's items. The
-// frame is drawn taller than asked, and its top half and bottom half are put
-// where the rectangle's are, so that the drawn frame fills the rectangle.
-//
-// Where the drawn frame begins is found once off screen for each look and
-// size and kept. A box's frame is drawn again whenever one of its
-// transparent children paints, so an off-screen picture twice the box's size
-// on each paint made a click on a button in a group cost milliseconds; a
-// frame drawn often is kept, in pieces (see GroupFramePicture below).
 // Fusion draws its group frame from a picture it reads from its resources on
 // every call, through the toolkit's picture cache; the program keeps that
 // cache empty (a cache entry arms a trim timer that wakes a program at
@@ -98,6 +87,17 @@ void DrawFrameGroupBox(QStyle* style, const QStyleOptionFrame& o, QPainter& p, c
     qDrawBorderPixmap(&p, o.rect.adjusted(0, topMargin, 0, 0), QMargins(6, 6, 6, 6), FusionGroupFramePicture());
 }
 
+// Some styles (Fusion among them) draw their group frame below a band they
+// keep for a title of their own, so the frame's top line would land a text
+// line lower than the rectangle asks and run through the group's items. The
+// frame is drawn taller than asked, and its top half and bottom half are put
+// where the rectangle's are, so that the drawn frame fills the rectangle.
+//
+// Where the drawn frame begins is found once off screen for each look and
+// size and kept. A box's frame is drawn again whenever one of its
+// transparent children paints, so an off-screen picture twice the box's size
+// on each paint made a click on a button in a group cost milliseconds; a
+// frame drawn often is kept, in pieces (see GroupFramePicture below).
 struct GroupFrameShape {
     int top = 0;     // the first row the style draws on
     int height = 0;  // the height it was drawn at; 0 when it drew nothing
