@@ -121,12 +121,15 @@ TImportQM::TImportQM(quillmark::QuillmarkTables& tables, quillmark::ScheduleCurs
                 [](db::Table& t) {
                     const double day = t.fieldByName("DATE").asDate();
                     return day == 0 ? QString() : QString::fromStdString(tw::locale::DateToStr(day));
-                }},
-         Column{QStringLiteral("No."), [](db::Table& t) { return Trimmed(t, "BIDNO"); }},
+                },
+                false, QString()},
+         Column{QStringLiteral("No."), [](db::Table& t) { return Trimmed(t, "BIDNO"); }, false,
+                QString()},
          Column{QStringLiteral("Approved"),
                 [](db::Table& t) {
                     return t.fieldByName("S3").asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
-                }}},
+                },
+                false, QString()}},
         this);
     ui_->CustomerGrid->setModel(companyModel_);
     ui_->BidGrid->setModel(bidModel_);

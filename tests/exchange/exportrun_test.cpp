@@ -66,8 +66,8 @@ std::vector<FixtureRow> Rows(const std::string& customerName = "Marsh, Lena",
 
 class ExportRunTest : public ::testing::Test {
 protected:
-    void SetUp() override { Setup(world_); }
-    void Setup(ExportWorld& w, const std::vector<FixtureRow>& rows = Rows())
+    void SetUp() override { FillWorld(world_); }
+    void FillWorld(ExportWorld& w, const std::vector<FixtureRow>& rows = Rows())
     {
         w.AddRows(rows);
         for (auto [id, sd, ed] : {std::tuple{100, At(2026, 3, 2, 8), At(2026, 3, 4, 12, 30)},
@@ -179,9 +179,9 @@ TEST_F(ExportRunTest, RequestTextsOfWholeRunsMatchTheGoldenTexts)
     for (const char* edition : {"US", "CA"}) {
         SCOPED_TRACE(edition);
         ExportWorld w(qb::test::SampleCompany(QString::fromLatin1(edition)));
-        Setup(w,
-              Rows("Harbourside Property Management Association North",
-                   "Replace gutters and downpipes, west sides"));
+        FillWorld(w,
+                  Rows("Harbourside Property Management Association North",
+                       "Replace gutters and downpipes, west sides"));
         w.SetField("Charts.DBF", "CHARTSID", 100, "DESC",
                    "Tile splashback behind the range, grouted in grey");
         w.recorder.edition = std::string(edition) == "US" ? 1 : 0;
@@ -217,7 +217,7 @@ TEST_F(ExportRunTest, LongJobAndTaskTextsAreCutToANameAndKeptWholeInTheDescripti
     const QString job = QStringLiteral("Replace the slate roof over the north wing, phase one");
     const QString task = QStringLiteral("Strip the old slates and battens from the north slope first");
     ExportWorld w;
-    Setup(w, Rows("Marsh, Lena", job.toStdString()));
+    FillWorld(w, Rows("Marsh, Lena", job.toStdString()));
     w.SetField("Charts.DBF", "CHARTSID", 100, "DESC", task.toStdString());
     w.AddRows(
         {{"Charts.DBF",
@@ -301,7 +301,7 @@ TEST_F(ExportRunTest, ARecordDeletedMeanwhileEndsTheRunBeforeAnythingIsSent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         ExportWorld w;
-        Setup(w);
+        FillWorld(w);
         w.Start(1, 100);
         w.logic->Open(0, false);
         w.Delete(c.table, c.key, c.id);
@@ -337,7 +337,7 @@ TEST_F(ExportRunTest, AJobWithoutIdentityGetsItsOwnListIDAfterTheSubJobAdd)
 TEST_F(ExportRunTest, AFailedJobAddSendsNoTaskWithoutParent)
 {
     ExportWorld w;
-    Setup(w, Rows("Marsh, Lena", "Gutters: west side"));  // a colon QuickBooks refuses in a name
+    FillWorld(w, Rows("Marsh, Lena", "Gutters: west side"));  // a colon QuickBooks refuses in a name
     w.Start(1, 100);
     w.logic->Open(0, false);
     w.Send();
@@ -364,7 +364,7 @@ TEST_F(ExportRunTest, ALibraryErrorInAnAddOrUpdateIsShownAndTheTaskIsNotExported
     const QString box = "QuickBooks error: The QuickBooks call DoRequests failed: Timed out";
     {
         ExportWorld w;
-        Setup(w);
+        FillWorld(w);
         w.throwOn = "CustomerAddRq";
         w.Start(1, 100);
         w.logic->Open(0, false);
@@ -376,7 +376,7 @@ TEST_F(ExportRunTest, ALibraryErrorInAnAddOrUpdateIsShownAndTheTaskIsNotExported
     }
     {
         ExportWorld w;
-        Setup(w);
+        FillWorld(w);
         w.Start(1, 100);
         w.logic->Open(0, false);
         w.Send();
@@ -405,7 +405,7 @@ TEST_F(ExportRunTest, IdentitiesTheCompanyContradictsGiveTheShouldNotHappenBoxes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         ExportWorld w;
-        Setup(w);
+        FillWorld(w);
         const auto id = [](const char* n) {
             return *n ? qb::test::Id(std::atoi(n)).toStdString() : std::string();
         };
@@ -479,7 +479,7 @@ TEST_F(ExportRunTest, EveryFailureShowsItsTextAndWritesNothingHalf)
         qb::CompanyData data = qb::test::SampleCompany();
         data.items.insert(data.items.begin(), qb::test::Item(40, qb::ENItemKind::Service, "Tile work", 1));
         ExportWorld w(data);
-        Setup(w);
+        FillWorld(w);
         w.recorder.edition = c.edition;
         if (std::string(c.name) == "item throws")
             w.throwOn = "ItemServiceModRq";
@@ -564,7 +564,7 @@ TEST_F(ExportRunTest, TheCostLandsInTheMatchedItemInItsPriceForm)
         SCOPED_TRACE(c.name);
         ExportWorld w(CostCompany());
         std::vector<FixtureRow> rows = RowsWithTileTrim("3");
-        Setup(w, rows);
+        FillWorld(w, rows);
         w.host.selectionInForce = c.choice != Choice::Single;
         w.host.restrictToCrew = c.choice == Choice::OneResource;
         w.host.currentCrew = 1;
@@ -624,7 +624,7 @@ TEST_F(ExportRunTest, ACostPastTheLargestAmountIsNotSentToTheItem)
         rows.push_back({"crews.dbf", {{"CREWID", "4"}, {"DESC", "Gil Hart"}, {"RATE", "99999999999"}}});
         rows.push_back({"ICrews.DBF", {{"CREWID", "4"}, {"CHARTSID", "300"}}});
         rows.push_back({"ICrews.DBF", {{"CREWID", "4"}, {"CHARTSID", "300"}}});
-        Setup(w, rows);
+        FillWorld(w, rows);
         SetTimes(w, 300, At(2026, 1, 5, 8), At(2028, 1, 5, 8));
         w.host.selectionInForce = c.summary;
         w.host.restrictToCrew = c.summary;
@@ -658,7 +658,7 @@ TEST_F(ExportRunTest, AStoredMatchCountBelowOneIsReadAsFour)
     for (const char* stored : {"-3", "0"}) {
         SCOPED_TRACE(stored);
         ExportWorld w(CostCompany());
-        Setup(w);
+        FillWorld(w);
         w.SetParam("MATCHC", stored);
         w.Start(1, 100);
         w.logic->Open(0, false);

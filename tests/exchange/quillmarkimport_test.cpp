@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "support/commandoutput.h"
 #include "data/services/mainstate.h"
@@ -375,7 +376,7 @@ TEST_F(QuillmarkImportTest, ACompanyTextTheCustomerCannotHoldWholeRefusesTheBid)
             f.width = 6;
     db::CreateTable(folders.sched, "customers.dbf", fields, {}, true);
     for (const test::FixtureRow& row : test::ScheduleRows())
-        if (row.table == "customers.dbf")
+        if (std::string_view(row.table) == "customers.dbf")
             test::AppendRows(folders.sched, {row});
     for (db::Table* t : {&folders.customers2, &folders.customers3})
         t->open();

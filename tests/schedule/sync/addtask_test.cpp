@@ -20,7 +20,7 @@ class AddTask : public ::testing::Test, protected OneWorkstation {
 protected:
     AddTask()
     {
-        hooks.GetCurrentResource = [this](std::string& description) {
+        hooks.GetCurrentResource = [](std::string& description) {
             description = "Crew A";
             return std::int32_t{77};
         };
