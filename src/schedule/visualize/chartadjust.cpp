@@ -177,6 +177,13 @@ void ChartAdjuster::MicroAdjustTimer()
     // or after, never between.
     try {
         ctx_.Schedule.BookUnderLock([&] {
+            // Deleted on another workstation since the burst began: it is
+            // put back here as well, and the next poll takes it off.
+            if (ctx_.Schedule.DeletedElsewhere(nudgedTask_)) {
+                PutNudgedTaskBack(bar);
+                data::SayRefusal(ctx_.UI, kDeletedElsewhere);
+                return;
+            }
             if (!NudgedTimesAreFree(bar)) {
                 PutNudgedTaskBack(bar);
                 data::SayRefusal(ctx_.UI, kResourceConflict);

@@ -456,7 +456,8 @@ void TVisualizePage::ConnectChart()
         if (!page_)
             return;
         const std::string said = userInterface_->StatusText(2);
-        if (said == visualize::kResourceConflict || said == visualize::kNoWorkingHours) {
+        if (said == visualize::kResourceConflict || said == visualize::kNoWorkingHours
+            || said == visualize::kDeletedElsewhere) {
             refusedMove_ = bar;
             refusal_ = said;
         }

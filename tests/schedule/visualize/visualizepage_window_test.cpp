@@ -1195,6 +1195,68 @@ TEST_F(GestureUnderPollTest, ARebuildFromElsewhereEndsAHeldDragCleanly)
     EXPECT_EQ(rac->cursor().shape(), Qt::ArrowCursor);
 }
 
+// The other workstation deletes a task while this one still shows its bar
+// (its poll has not come round yet). A drag or a nudge of that bar moves
+// nothing: the bar goes back where the task stood, the status bar says why
+// rather than show the new times as if they were kept, the working copy
+// keeps the task where it was and the shared table never takes it back. The
+// next tick takes the bar off the chart.
+TEST_F(GestureUnderPollTest, ATaskDeletedElsewhereIsNotMovedAndTheStatusBarSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::int32_t key;
+        std::function<void(std::int32_t)> gesture;
+    };
+    const Case cases[] = {
+        {"dragged an hour later", clearSite,
+         [&](std::int32_t key) {
+             const QPoint from = Middle(key);
+             const int hour = rac->DateTimeToX(Day(8, 12)) - rac->DateTimeToX(Day(8, 11));
+             QTest::mousePress(rac, Qt::LeftButton, {}, from);
+             for (int step = 1; step <= 4; ++step)
+                 QTest::mouseMove(rac, from + QPoint(hour * step / 4, 0));
+             clockMs += 1000;
+             QTest::mouseRelease(rac, Qt::LeftButton, {}, from + QPoint(hour, 0));
+         }},
+        {"Move right clicked twice", fitUnits,
+         [&](std::int32_t key) {
+             QTest::mouseClick(rac, Qt::LeftButton, {}, Middle(key));
+             QWidget* right = Button("MoveTaskRight");
+             QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+             QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 10000))
+                 << "waited for the nudge's timer to run out";
+         }},
+    };
+    const auto shared = [&](std::int32_t key) {
+        db::Table t;
+        t.setFolder(window.Session().State.ScheduleFolder);
+        t.setTableName("ICharts.DBF");
+        t.open();
+        return t.locate("CHARTSID", db::Value(double(key)));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(BarOf(c.key), nullptr);
+        const TDateTime start = BarOf(c.key)->StartAt();
+        ASSERT_TRUE(other->sync.DeleteItems({c.key}));
+        ASSERT_FALSE(shared(c.key));
+
+        c.gesture(c.key);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(BarOf(c.key), nullptr);
+        EXPECT_NEAR(BarOf(c.key)->StartAt(), start, 1e-6) << "the bar back where the task stood";
+        EXPECT_EQ(window.Session().Interface().StatusText(2), visualize::kDeletedElsewhere);
+        EXPECT_NEAR(Working(c.key, "SD"), start, 1e-6);
+        EXPECT_FALSE(shared(c.key)) << "the deleted task written again";
+
+        Tick();
+        EXPECT_EQ(BarOf(c.key), nullptr) << "the tick after it takes the bar off";
+        EXPECT_FALSE(shared(c.key));
+    }
+}
+
 // A rebuild no window of the user's started keeps the user's place: the bar
 // picked before it is picked again on the new chart, and the focus stays
 // where it was (on the chart, for the poll). A keyboard or screen-reader user

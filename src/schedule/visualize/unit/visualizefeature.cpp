@@ -317,6 +317,11 @@ void VisualizeFeature::BookUnderLock(const std::function<void()>& change)
     context_.Session.Sync().CheckThenWrite([] { return true; }, change);
 }
 
+bool VisualizeFeature::DeletedElsewhere(std::int32_t chartsId)
+{
+    return context_.Session.Sync().DeletedElsewhere(chartsId);
+}
+
 bool VisualizeFeature::ResourcesAreFree(std::int32_t crewId, TDateTime start, TDateTime end,
                                         std::int32_t chartsId)
 {
