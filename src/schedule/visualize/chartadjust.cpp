@@ -301,6 +301,9 @@ void ChartAdjuster::PutNudgedTaskBack(TResourceAllocation* bar)
         return;
     dates_.SetAllocationTimes(bar, true, origin_.Start, origin_.End);
     builder_.AlignLinkedBars(bar);
+    // The status bar showed the burst's last step; it shows the times the
+    // task keeps, and the caller says why beside them.
+    status_.WriteTaskTimes(bar, origin_.Hours);
 }
 
 void ChartAdjuster::Zoom(TDateTime start, TDateTime end)

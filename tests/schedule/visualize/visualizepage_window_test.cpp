@@ -1200,7 +1200,8 @@ TEST_F(GestureUnderPollTest, ARebuildFromElsewhereEndsAHeldDragCleanly)
 // nothing: the bar goes back where the task stood, the status bar says why
 // rather than show the new times as if they were kept, the working copy
 // keeps the task where it was and the shared table never takes it back. The
-// next tick takes the bar off the chart.
+// next tick takes the bar off the chart. The status bar shows the times the
+// task keeps, as a click on its bar shows them, not the refused ones.
 TEST_F(GestureUnderPollTest, ATaskDeletedElsewhereIsNotMovedAndTheStatusBarSaysWhy)
 {
     struct Case {
@@ -1240,6 +1241,9 @@ TEST_F(GestureUnderPollTest, ATaskDeletedElsewhereIsNotMovedAndTheStatusBarSaysW
         SCOPED_TRACE(c.name);
         ASSERT_NE(BarOf(c.key), nullptr);
         const TDateTime start = BarOf(c.key)->StartAt();
+        QTest::mouseClick(rac, Qt::LeftButton, {}, Middle(c.key));
+        const std::string times = window.Session().Interface().StatusText(1);
+        ASSERT_NE(times, "");
         ASSERT_TRUE(other->sync.DeleteItems({c.key}));
         ASSERT_FALSE(shared(c.key));
 
@@ -1248,6 +1252,7 @@ TEST_F(GestureUnderPollTest, ATaskDeletedElsewhereIsNotMovedAndTheStatusBarSaysW
         ASSERT_NE(BarOf(c.key), nullptr);
         EXPECT_NEAR(BarOf(c.key)->StartAt(), start, 1e-6) << "the bar back where the task stood";
         EXPECT_EQ(window.Session().Interface().StatusText(2), visualize::kDeletedElsewhere);
+        EXPECT_EQ(window.Session().Interface().StatusText(1), times);
         EXPECT_NEAR(Working(c.key, "SD"), start, 1e-6);
         EXPECT_FALSE(shared(c.key)) << "the deleted task written again";
 
