@@ -1262,6 +1262,33 @@ TEST_F(GestureUnderPollTest, ATaskDeletedElsewhereIsNotMovedAndTheStatusBarSaysW
     }
 }
 
+// The task list stands open over the chart while another workstation deletes
+// a task: the poll's tick takes the delete in and builds the chart behind the
+// list, and the list's Done builds it again as it closes. Each task left has
+// one row, the deleted one none (every row was shown twice).
+TEST_F(GestureUnderPollTest, ATickUnderTheTaskListLeavesEachTaskOneRow)
+{
+    std::vector<std::string> rows = Rows();
+    ASSERT_EQ(std::count(rows.begin(), rows.end(), "Clear site"), 1);
+    QWidget* button = Button("EditChartButton");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    tasks::TEditChart* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<tasks::TEditChart*>(w); found && found->isVisible())
+            list = found;
+    ASSERT_NE(list, nullptr) << "the task list opened";
+
+    ASSERT_TRUE(other->sync.DeleteItems({clearSite}));
+    Tick();
+    QWidget* done = list->findChild<QWidget*>("Done");
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    ASSERT_FALSE(list->isVisible());
+
+    rows.erase(std::find(rows.begin(), rows.end(), "Clear site"));
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(BarOf(clearSite), nullptr);
+}
+
 // A rebuild no window of the user's started keeps the user's place: the bar
 // picked before it is picked again on the new chart, and the focus stays
 // where it was (on the chart, for the poll). A keyboard or screen-reader user
