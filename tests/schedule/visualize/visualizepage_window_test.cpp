@@ -140,6 +140,16 @@ protected:
         return value;
     }
     std::vector<std::string> Rows() { return testing::ChartRowNames(*rac); }
+    // A click on "Task list": the list it opened, or null.
+    tasks::TEditChart* OpenTaskList()
+    {
+        QWidget* button = Find<QWidget>("EditChartButton");
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<tasks::TEditChart*>(w); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
 
     TVisualizePage* page = nullptr;
     chart::TResourceAllocationChart* rac = nullptr;
@@ -762,12 +772,7 @@ TEST_F(VisualizePageTest, AWindowThatBuildsTheChartAgainLeavesThePickedBarPicked
     const Case cases[] = {
         {"the task list, closed by Done",
          [&] {
-             QWidget* button = Find<QWidget>("EditChartButton");
-             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-             tasks::TEditChart* list = nullptr;
-             for (QWidget* w : QApplication::topLevelWidgets())
-                 if (auto* found = qobject_cast<tasks::TEditChart*>(w); found && found->isVisible())
-                     list = found;
+             tasks::TEditChart* list = OpenTaskList();
              ASSERT_NE(list, nullptr) << "the task list opened";
              QWidget* done = list->findChild<QWidget*>("Done");
              QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
@@ -1270,12 +1275,7 @@ TEST_F(GestureUnderPollTest, ATickUnderTheTaskListLeavesEachTaskOneRow)
 {
     std::vector<std::string> rows = Rows();
     ASSERT_EQ(std::count(rows.begin(), rows.end(), "Clear site"), 1);
-    QWidget* button = Button("EditChartButton");
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    tasks::TEditChart* list = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<tasks::TEditChart*>(w); found && found->isVisible())
-            list = found;
+    tasks::TEditChart* list = OpenTaskList();
     ASSERT_NE(list, nullptr) << "the task list opened";
 
     ASSERT_TRUE(other->sync.DeleteItems({clearSite}));
