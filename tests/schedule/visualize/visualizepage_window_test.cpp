@@ -365,10 +365,21 @@ TEST_F(VisualizePageTest, TheEndOfDependencySetupIsReadableWhileEnabled)
         if (Contrast(QColor(colour), QColor(background)) >= 4.5)
             textPixels += count;
     EXPECT_GT(textPixels, 40) << "caption on " << QColor(background).name().toStdString();
+    // The status bar says "Click red button to end dependency setup" once a
+    // task is picked: the face is red while the set-up runs, and the button
+    // goes back to the plain turned-off face once it has ended.
+    EXPECT_EQ(QColor(background), QColor(255, 0, 0));
     const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
     if (!folder.isEmpty())
         EXPECT_TRUE(window.grab().save(folder + "/visualize-dependencies.png"));
     Click("StopButton");
+    ASSERT_FALSE(stop->isEnabled());
+    const QImage after = stop->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            red += after.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_EQ(red, 0);
 }
 
 // What an action writes on the status bar is not written over by the chart's
