@@ -331,6 +331,15 @@ void TFcButton::PaintStyled(TFcCanvas& canvas, const TRect& r, bool focusedOrDef
     if (parentWidget())
         ThemeServices()->DrawParentBackground(this, canvas, &details, true);
     ThemeServices()->DrawElement(canvas, details, r);
+    // A button given its own colour shows it inside the style's frame while it
+    // can be pressed: a message may name it by that colour ("the red button").
+    // The rounded corners stay the parent's, and a disabled button keeps the
+    // style's disabled face, on which the etched caption reads.
+    if (isEnabled() && Color() != clBtnFace) {
+        canvas.Brush.Style = TBrushStyle::Solid;
+        canvas.Brush.Color = Color();
+        canvas.FillRect(ThemeServices()->ContentRect(details, r));
+    }
 }
 
 TRect TFcButton::PaintHotTrack(TFcCanvas& canvas, TRect r, bool focusedOrDefault)

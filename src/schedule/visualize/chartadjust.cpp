@@ -177,6 +177,13 @@ void ChartAdjuster::MicroAdjustTimer()
     // or after, never between.
     try {
         ctx_.Schedule.BookUnderLock([&] {
+            // Deleted on another workstation since the burst began: it is
+            // put back here as well, and the next poll takes it off.
+            if (ctx_.Schedule.DeletedElsewhere(nudgedTask_)) {
+                PutNudgedTaskBack(bar);
+                data::SayRefusal(ctx_.UI, kDeletedElsewhere);
+                return;
+            }
             if (!NudgedTimesAreFree(bar)) {
                 PutNudgedTaskBack(bar);
                 data::SayRefusal(ctx_.UI, kResourceConflict);
@@ -294,6 +301,9 @@ void ChartAdjuster::PutNudgedTaskBack(TResourceAllocation* bar)
         return;
     dates_.SetAllocationTimes(bar, true, origin_.Start, origin_.End);
     builder_.AlignLinkedBars(bar);
+    // The status bar showed the burst's last step; it shows the times the
+    // task keeps, and the caller says why beside them.
+    status_.WriteTaskTimes(bar, origin_.Hours);
 }
 
 void ChartAdjuster::Zoom(TDateTime start, TDateTime end)

@@ -33,6 +33,7 @@ inline constexpr int kSortByDependentGroup = 6;
 // What the status bar says of a gesture on a bar that is refused and put back.
 inline constexpr const char* kResourceConflict = "Resource conflict";
 inline constexpr const char* kNoWorkingHours = "No working hours in that time";
+inline constexpr const char* kDeletedElsewhere = "Deleted on another workstation";
 
 class ChartBuilder {
 public:

@@ -270,6 +270,14 @@ void ChartHandlers::RACAllocationDragEnd(TResourceAllocation* bar)
     // workstation's booking of the resource comes before or after, never
     // between.
     ctx_.Schedule.BookUnderLock([&] {
+        // Another workstation deleted the task since this one last polled:
+        // the move has nothing to go to, and the next poll takes the bar off.
+        if (const auto link = ctx_.Chart.BarLinks.find(bar);
+            link != ctx_.Chart.BarLinks.end() && ctx_.Schedule.DeletedElsewhere(link->second.ChartsId)) {
+            PutBarBack(bar);
+            data::SayRefusal(ctx_.UI, kDeletedElsewhere);
+            return;
+        }
         const auto send = [&] {
             db::Table& t = ctx_.Tables.ChartsTable2;
             if (LocateBarRecord(ctx_, t, bar))

@@ -28,6 +28,7 @@ public:
     void PushChartRecords(const std::set<std::int32_t>&) override {}
     void KeepSyncLevels(const std::function<void()>& change) override { change(); }
     void BookUnderLock(const std::function<void()>& change) override { change(); }
+    bool DeletedElsewhere(std::int32_t) override { return false; }
     bool ResourcesAreFree(std::int32_t, TDateTime, TDateTime, std::int32_t) override { return true; }
     bool AddTaskToSchedule(const JobSummaryRow&) override { return false; }
 

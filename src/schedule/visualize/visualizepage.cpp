@@ -82,9 +82,9 @@ TVisualizePage::TVisualizePage(QWidget* parent) : QWidget(parent), ui(std::make_
     ui->ShowJobsOnly->Item(0)->setObjectName(QStringLiteral("ShowJobsOnlyJobs"));
     ui->ShowJobsOnly->Item(1)->setObjectName(QStringLiteral("ShowJobsOnlyTasks"));
 
-    // The red button ends a dependency set-up, as the status bar says. Its
-    // caption keeps the button text colour: a styled face is not painted red,
-    // and white on it could not be read (black on red reads as well).
+    // The red button ends a dependency set-up, as the status bar says; it
+    // shows red while it can be pressed, in every look. Its caption keeps the
+    // button text colour: black on red reads, white on red falls short.
     ui->StopButton->SetColor(0x0000FF);  // red
 
     microAdjust_ = new QTimer(this);
@@ -456,7 +456,8 @@ void TVisualizePage::ConnectChart()
         if (!page_)
             return;
         const std::string said = userInterface_->StatusText(2);
-        if (said == visualize::kResourceConflict || said == visualize::kNoWorkingHours) {
+        if (said == visualize::kResourceConflict || said == visualize::kNoWorkingHours
+            || said == visualize::kDeletedElsewhere) {
             refusedMove_ = bar;
             refusal_ = said;
         }

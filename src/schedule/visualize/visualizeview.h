@@ -58,6 +58,9 @@ public:
     // push) in one take of the network lock, so that another workstation's
     // booking comes wholly before the checks or after the push.
     virtual void BookUnderLock(const std::function<void()>& change) = 0;
+    // Whether the task was in the shared schedule once and another
+    // workstation has deleted it since (false when that cannot be read).
+    virtual bool DeletedElsewhere(std::int32_t chartsId) = 0;
     // Quiet overlap test of a task against the other tasks of its resource.
     virtual bool ResourcesAreFree(std::int32_t crewId, TDateTime start, TDateTime end,
                                   std::int32_t chartsId) = 0;

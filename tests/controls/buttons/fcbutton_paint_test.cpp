@@ -13,6 +13,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tw::controls {
 namespace {
 
@@ -578,7 +581,10 @@ TEST_F(StyledButtonPaint, TheCaptionAndImageMoveSidewaysOnlyWhenPressed)
 
 // A style's push button has rounded corners; what they leave is the parent's,
 // never the button's own colour (a red button turned off showed red corners).
-TEST_F(StyledButtonPaint, RoundedCornersShowTheParentNotTheButtonsColour)
+// Inside its frame an enabled coloured button shows its colour, so a message
+// that names "the red button" names what the user sees; turned off it takes
+// the style's disabled face, on which the etched caption reads.
+TEST_F(StyledButtonPaint, RoundedCornersShowTheParentAndTheFaceItsColourWhileEnabled)
 {
     host.setAutoFillBackground(true);
     QPalette palette = host.palette();
@@ -588,7 +594,6 @@ TEST_F(StyledButtonPaint, RoundedCornersShowTheParentNotTheButtonsColour)
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
         Exposed* b = Make(120, 25);
         b->SetColor(RGB(255, 0, 0));
-        b->SetFontColor(clWhite);
         b->setEnabled(enabled);
         const QImage image = b->RenderImage();
         for (const QPoint corner : {QPoint(0, 0), QPoint(119, 0), QPoint(0, 24), QPoint(119, 24)})
@@ -599,9 +604,50 @@ TEST_F(StyledButtonPaint, RoundedCornersShowTheParentNotTheButtonsColour)
                 const QColor c = image.pixelColor(x, y);
                 reddish += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
             }
-        EXPECT_EQ(reddish, 0);
+        if (enabled)
+            EXPECT_GT(reddish, image.width() * image.height() / 2);
+        else
+            EXPECT_EQ(reddish, 0);
         delete b;
     }
+}
+
+// On its coloured face the caption, the focus mark and the look of each state
+// stay readable: the caption in the button text colour stands out from the
+// face as text must (4.5:1), the dotted focus ring as a mark must (3:1).
+TEST_F(StyledButtonPaint, ACaptionAndFocusMarkReadOnAColouredFace)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](QColor a, QColor b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    Exposed* b = Make(120, 25);
+    b->SetColor(RGB(255, 0, 0));
+    b->SetCaption(QStringLiteral("End"));
+    ShowHost();
+    b->show();
+    FocusOn(b);
+    ASSERT_TRUE(b->hasFocus());
+    const QImage image = b->RenderImage();
+    const QColor face = image.pixelColor(10, 12);
+    EXPECT_EQ(face, QColor(255, 0, 0));
+    int caption = 0;
+    for (int y = 6; y < 19; ++y)
+        for (int x = 40; x < 80; ++x)
+            caption += contrast(image.pixelColor(x, y), face) >= 4.5;
+    EXPECT_GT(caption, 10);
+    // The focus ring, 3 pixels in, dotted: every other pixel of its top row.
+    int ring = 0;
+    for (int x = 5; x < 115; x += 2)
+        ring += std::max(contrast(image.pixelColor(x, 3), face), contrast(image.pixelColor(x + 1, 3), face)) >= 3.0;
+    EXPECT_GT(ring, 40);
+    delete b;
 }
 }  // namespace
 }  // namespace tw::controls

@@ -140,6 +140,16 @@ protected:
         return value;
     }
     std::vector<std::string> Rows() { return testing::ChartRowNames(*rac); }
+    // A click on "Task list": the list it opened, or null.
+    tasks::TEditChart* OpenTaskList()
+    {
+        QWidget* button = Find<QWidget>("EditChartButton");
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<tasks::TEditChart*>(w); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
 
     TVisualizePage* page = nullptr;
     chart::TResourceAllocationChart* rac = nullptr;
@@ -355,10 +365,21 @@ TEST_F(VisualizePageTest, TheEndOfDependencySetupIsReadableWhileEnabled)
         if (Contrast(QColor(colour), QColor(background)) >= 4.5)
             textPixels += count;
     EXPECT_GT(textPixels, 40) << "caption on " << QColor(background).name().toStdString();
+    // The status bar says "Click red button to end dependency setup" once a
+    // task is picked: the face is red while the set-up runs, and the button
+    // goes back to the plain turned-off face once it has ended.
+    EXPECT_EQ(QColor(background), QColor(255, 0, 0));
     const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
     if (!folder.isEmpty())
         EXPECT_TRUE(window.grab().save(folder + "/visualize-dependencies.png"));
     Click("StopButton");
+    ASSERT_FALSE(stop->isEnabled());
+    const QImage after = stop->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            red += after.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_EQ(red, 0);
 }
 
 // What an action writes on the status bar is not written over by the chart's
@@ -762,12 +783,7 @@ TEST_F(VisualizePageTest, AWindowThatBuildsTheChartAgainLeavesThePickedBarPicked
     const Case cases[] = {
         {"the task list, closed by Done",
          [&] {
-             QWidget* button = Find<QWidget>("EditChartButton");
-             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-             tasks::TEditChart* list = nullptr;
-             for (QWidget* w : QApplication::topLevelWidgets())
-                 if (auto* found = qobject_cast<tasks::TEditChart*>(w); found && found->isVisible())
-                     list = found;
+             tasks::TEditChart* list = OpenTaskList();
              ASSERT_NE(list, nullptr) << "the task list opened";
              QWidget* done = list->findChild<QWidget*>("Done");
              QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
@@ -1193,6 +1209,95 @@ TEST_F(GestureUnderPollTest, ARebuildFromElsewhereEndsAHeldDragCleanly)
     EXPECT_NEAR(Working(clearSite, "SD"), start, 1e-6);
     EXPECT_NEAR(Shared(clearSite, "SD"), start, 1e-6);
     EXPECT_EQ(rac->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The other workstation deletes a task while this one still shows its bar
+// (its poll has not come round yet). A drag or a nudge of that bar moves
+// nothing: the bar goes back where the task stood, the status bar says why
+// rather than show the new times as if they were kept, the working copy
+// keeps the task where it was and the shared table never takes it back. The
+// next tick takes the bar off the chart. The status bar shows the times the
+// task keeps, as a click on its bar shows them, not the refused ones.
+TEST_F(GestureUnderPollTest, ATaskDeletedElsewhereIsNotMovedAndTheStatusBarSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::int32_t key;
+        std::function<void(std::int32_t)> gesture;
+    };
+    const Case cases[] = {
+        {"dragged an hour later", clearSite,
+         [&](std::int32_t key) {
+             const QPoint from = Middle(key);
+             const int hour = rac->DateTimeToX(Day(8, 12)) - rac->DateTimeToX(Day(8, 11));
+             QTest::mousePress(rac, Qt::LeftButton, {}, from);
+             for (int step = 1; step <= 4; ++step)
+                 QTest::mouseMove(rac, from + QPoint(hour * step / 4, 0));
+             clockMs += 1000;
+             QTest::mouseRelease(rac, Qt::LeftButton, {}, from + QPoint(hour, 0));
+         }},
+        {"Move right clicked twice", fitUnits,
+         [&](std::int32_t key) {
+             QTest::mouseClick(rac, Qt::LeftButton, {}, Middle(key));
+             QWidget* right = Button("MoveTaskRight");
+             QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+             QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 10000))
+                 << "waited for the nudge's timer to run out";
+         }},
+    };
+    const auto shared = [&](std::int32_t key) {
+        db::Table t;
+        t.setFolder(window.Session().State.ScheduleFolder);
+        t.setTableName("ICharts.DBF");
+        t.open();
+        return t.locate("CHARTSID", db::Value(double(key)));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(BarOf(c.key), nullptr);
+        const TDateTime start = BarOf(c.key)->StartAt();
+        QTest::mouseClick(rac, Qt::LeftButton, {}, Middle(c.key));
+        const std::string times = window.Session().Interface().StatusText(1);
+        ASSERT_NE(times, "");
+        ASSERT_TRUE(other->sync.DeleteItems({c.key}));
+        ASSERT_FALSE(shared(c.key));
+
+        c.gesture(c.key);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(BarOf(c.key), nullptr);
+        EXPECT_NEAR(BarOf(c.key)->StartAt(), start, 1e-6) << "the bar back where the task stood";
+        EXPECT_EQ(window.Session().Interface().StatusText(2), visualize::kDeletedElsewhere);
+        EXPECT_EQ(window.Session().Interface().StatusText(1), times);
+        EXPECT_NEAR(Working(c.key, "SD"), start, 1e-6);
+        EXPECT_FALSE(shared(c.key)) << "the deleted task written again";
+
+        Tick();
+        EXPECT_EQ(BarOf(c.key), nullptr) << "the tick after it takes the bar off";
+        EXPECT_FALSE(shared(c.key));
+    }
+}
+
+// The task list stands open over the chart while another workstation deletes
+// a task: the poll's tick takes the delete in and builds the chart behind the
+// list, and the list's Done builds it again as it closes. Each task left has
+// one row, the deleted one none (every row was shown twice).
+TEST_F(GestureUnderPollTest, ATickUnderTheTaskListLeavesEachTaskOneRow)
+{
+    std::vector<std::string> rows = Rows();
+    ASSERT_EQ(std::count(rows.begin(), rows.end(), "Clear site"), 1);
+    tasks::TEditChart* list = OpenTaskList();
+    ASSERT_NE(list, nullptr) << "the task list opened";
+
+    ASSERT_TRUE(other->sync.DeleteItems({clearSite}));
+    Tick();
+    QWidget* done = list->findChild<QWidget*>("Done");
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    ASSERT_FALSE(list->isVisible());
+
+    rows.erase(std::find(rows.begin(), rows.end(), "Clear site"));
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(BarOf(clearSite), nullptr);
 }
 
 // A rebuild no window of the user's started keeps the user's place: the bar

@@ -76,13 +76,18 @@ VisualizeFeature::VisualizeFeature(const FeatureContext& context, CalendarPages&
     changes_ = context_.Session.Changes.Subscribe(data::NoticeStage::Chart, [this](data::ScheduleChanges c) {
         if (!c.Has(data::ScheduleChange::Tasks))
             return;
-        // Behind another page nothing wrote the chart back since the last
-        // notice built it or the page was left (its bars cannot be moved
-        // there): that chart goes first, or every task added from the Add /
-        // Edit / Query page would add all rows again.
-        if (!page_->isVisible() && page_->RAC()->Count() > 0) {
+        // A build adds a row for every task it finds, so the chart it builds
+        // on must be empty. Behind another page nothing wrote the chart back
+        // since the last notice built it or the page was left (its bars
+        // cannot be moved there): that chart goes first, or every task added
+        // from the Add / Edit / Query page would add all rows again. In
+        // front, the window that changed the tasks cleared the chart as it
+        // opened, but the poll may have built it again behind that window
+        // (the task list does not hold the poll); its bars hold nothing the
+        // records lack, and go unwritten.
+        if (page_->RAC()->Count() > 0) {
             // Saved tasks alone usually need only their own rows.
-            if (c == data::ScheduleChanges(data::ScheduleChange::Tasks)) {
+            if (!page_->isVisible() && c == data::ScheduleChanges(data::ScheduleChange::Tasks)) {
                 page_->BuildChartAfterTasksSaved();
                 return;
             }
@@ -315,6 +320,11 @@ void VisualizeFeature::KeepSyncLevels(const std::function<void()>& change)
 void VisualizeFeature::BookUnderLock(const std::function<void()>& change)
 {
     context_.Session.Sync().CheckThenWrite([] { return true; }, change);
+}
+
+bool VisualizeFeature::DeletedElsewhere(std::int32_t chartsId)
+{
+    return context_.Session.Sync().DeletedElsewhere(chartsId);
 }
 
 bool VisualizeFeature::ResourcesAreFree(std::int32_t crewId, TDateTime start, TDateTime end,

@@ -90,6 +90,7 @@ public:
     void PushChartRecords(const std::set<std::int32_t>& chartsIds) override;
     void KeepSyncLevels(const std::function<void()>& change) override;
     void BookUnderLock(const std::function<void()>& change) override;
+    bool DeletedElsewhere(std::int32_t chartsId) override;
     bool ResourcesAreFree(std::int32_t crewId, TDateTime start, TDateTime end,
                           std::int32_t chartsId) override;
     bool AddTaskToSchedule(const visualize::JobSummaryRow& row) override;
