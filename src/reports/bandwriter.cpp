@@ -63,6 +63,34 @@ double TextMeasure::WrappedHeight(const QString& text, const TextStyle& style, d
     return std::ceil(r.height());
 }
 
+int TextMeasure::WrappedFit(const QString& text, const TextStyle& style, double width, double height) const
+{
+    if (WrappedHeight(text, style, width) <= height)
+        return static_cast<int>(text.size());
+    // The lines as the painter breaks them: a line feed is a line separator
+    // to it. Each head is measured as the label measures its text.
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, FontFor(style, dpi_), device_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    std::vector<int> ends;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ends.push_back(line.textStart() + line.textLength());
+    }
+    layout.endLayout();
+    int fit = 0;
+    for (const int end : ends) {
+        if (end >= text.size() || WrappedHeight(text.left(end), style, width) > height)
+            break;
+        fit = end;
+    }
+    return fit;
+}
+
 PageItem& Band::Add(PageItem item)
 {
     if (item.Kind != ItemKind::Line)
@@ -161,16 +189,107 @@ void BandWriter::Place(const Band& band, double top)
     }
 }
 
+namespace {
+
+bool Breakable(const PageItem& item)
+{
+    return item.Kind == ItemKind::Text && item.Wrap && !item.Text.isEmpty()
+        && (item.Align & Qt::AlignVertical_Mask & ~Qt::AlignTop) == 0;
+}
+
+// Cuts a band at a height: what lies above the cut stays in head, a wrapped
+// text across it keeps there the lines that fit, and the rest goes to rest,
+// moved up by the cut. An item that cannot be broken and lies across the
+// cut moves the cut up to its top. False when head would be empty.
+bool CutBand(const Band& band, double room, const TextMeasure& m, Band& head, Band& rest)
+{
+    double cut = room;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const PageItem& item : band.Items)
+            if (item.Kind != ItemKind::Line && !Breakable(item) && item.Rect.top() < cut - 0.01
+                && item.Rect.bottom() > cut + 0.01) {
+                cut = item.Rect.top();
+                moved = true;
+            }
+    }
+    head = Band();
+    rest = Band();
+    for (const PageItem& item : band.Items) {
+        const bool above = item.Kind == ItemKind::Line ? item.Rect.top() <= cut + 0.01
+                                                       : item.Rect.bottom() <= cut + 0.01;
+        if (above) {
+            head.Items.push_back(item);
+            continue;
+        }
+        PageItem below = item;
+        below.Rect.translate(0, -cut);
+        if (item.Rect.top() < cut - 0.01 && Breakable(item)) {
+            const int fit = m.WrappedFit(item.Text, item.Style, item.Rect.width(), cut - item.Rect.top());
+            if (fit > 0) {
+                PageItem upper = item;
+                upper.Text = item.Text.left(fit);
+                while (!upper.Text.isEmpty() && upper.Text.back().isSpace())
+                    upper.Text.chop(1);
+                upper.Rect.setBottom(cut);
+                head.Items.push_back(upper);
+                below.Text = item.Text.mid(fit);
+                while (!below.Text.isEmpty() && (below.Text.front() == QLatin1Char('\n')
+                                                 || below.Text.front() == QLatin1Char('\r')))
+                    below.Text.remove(0, 1);
+            }
+            below.Rect = QRectF(item.Rect.left(), 0, item.Rect.width(),
+                                m.WrappedHeight(below.Text, below.Style, item.Rect.width()));
+        }
+        rest.Items.push_back(below);
+    }
+    if (head.Items.empty() || cut <= 0.01)
+        return false;
+    head.Height = cut;
+    rest.Height = band.Height - cut;
+    for (const PageItem& item : rest.Items)
+        rest.Height = std::max(rest.Height, item.Rect.bottom());
+    return true;
+}
+
+}  // namespace
+
 void BandWriter::Print(const Band& band)
 {
     if (!pageOpen_)
         StartPage();
-    // A band that does not fit goes to the next page, unless the page holds
-    // nothing but its header: then no page would take it, and it is cut.
-    if (y_ + band.Height > bottom_ + 0.01 && y_ > contentTop_ + 0.01) {
+    if (y_ + band.Height <= bottom_ + 0.01) {
+        Place(band, y_);
+        y_ += band.Height;
+        return;
+    }
+    // A band that does not fit goes to the next page whole when a page has
+    // room for it. One taller than that begins here, where the room is, and
+    // goes on over the next pages: a page end never runs over the footer
+    // and off the paper with the lines below it.
+    const bool pageHasContent = y_ > contentTop_ + 0.01;
+    if (pageHasContent && band.Height <= bottom_ - contentTop_ + 0.01) {
         EndPage();
         StartPage();
+        Place(band, y_);
+        y_ += band.Height;
+        return;
     }
+    Band head, rest;
+    if (CutBand(band, bottom_ - y_, measure_, head, rest)) {
+        Place(head, y_);
+        y_ += head.Height;
+        EndPage();
+        Print(rest);
+        return;
+    }
+    if (pageHasContent) {
+        EndPage();
+        Print(band);
+        return;
+    }
+    // Nothing of it fits even an empty page (a picture taller than the
+    // page): it is placed whole and the paper's edge cuts it.
     Place(band, y_);
     y_ += band.Height;
 }

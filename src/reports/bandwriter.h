@@ -37,6 +37,10 @@ public:
     double LineHeight(const TextStyle& style) const;
     // Height of the text broken into lines of the given width.
     double WrappedHeight(const QString& text, const TextStyle& style, double width) const;
+    // How many characters of the text, broken into lines of the given width,
+    // make the whole lines that take at most the given height (0 when not
+    // even the first does, the whole length when all do).
+    int WrappedFit(const QString& text, const TextStyle& style, double width, double height) const;
     int Dpi() const { return dpi_; }
 
 private:
@@ -99,7 +103,9 @@ public:
     // After a page has gone to the sink.
     std::function<void()> OnEndPage;
 
-    // Places the band; a band taller than a whole page is cut at the page end.
+    // Places the band. A band taller than a whole page begins on the page
+    // under way and goes on over the next: its wrapped texts are broken
+    // between their lines, and an item that cannot be broken goes on whole.
     void Print(const Band& band);
     // Ends the last page; a report without bands still prints one page.
     void Finish();

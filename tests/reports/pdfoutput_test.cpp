@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QPainter>
 
 #include "pdftools.h"
@@ -107,6 +109,53 @@ TEST_F(PdfOutput, EveryReportReadsBackWithItsWords)
         for (const char* word : c.words)
             EXPECT_TRUE(facts.Text.contains(QString::fromUtf8(word))) << word << "\n"
                                                                       << facts.Text.toStdString();
+    }
+}
+
+TEST_F(PdfOutput, NotesLongerThanAPageGoOnOverTheNextPages)
+{
+    constexpr int kLines = 90;
+    std::string notes;
+    for (int line = 0; line < kLines; ++line)
+        notes += QStringLiteral("Note%1 sand and prime the walls\r\n").arg(line, 3, 10, QLatin1Char('0')).toStdString();
+    AddTask({.Id = 3,
+             .Customer = "Dunn",
+             .Job = "Attic",
+             .Description = "Insulate the roof",
+             .Crew = 1,
+             .Start = At(3, 8),
+             .End = At(3, 16),
+             .Hours = 8,
+             .Notes = notes});
+    options.IncludeNotes = true;
+    struct Case {
+        const char* paper;
+        int code;
+    } cases[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        const PdfResult pdf = Pdf(TextReport, c.code);
+        ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        const std::vector<PdfWord> words = ReadWords(pdf.Pdf);
+        EXPECT_EQ(CrossingWords(words).toStdString(), "");
+        // Every line once, above the footer of its page.
+        std::map<int, double> footerTop;
+        for (const PdfWord& word : words)
+            if (word.Text == QStringLiteral("Page"))
+                footerTop[word.Page] = word.Box.top();
+        std::map<QString, int> seen;
+        for (const PdfWord& word : words)
+            if (word.Text.startsWith(QStringLiteral("Note"))) {
+                ++seen[word.Text];
+                ASSERT_TRUE(footerTop.count(word.Page)) << "page " << word.Page << " has no footer";
+                EXPECT_LT(word.Box.bottom(), footerTop[word.Page]) << word.Text.toStdString();
+            }
+        for (int line = 0; line < kLines; ++line) {
+            const QString name = QStringLiteral("Note%1").arg(line, 3, 10, QLatin1Char('0'));
+            EXPECT_EQ(seen[name], 1) << name.toStdString();
+        }
+        EXPECT_GE(ReadPdf(pdf.Pdf).Pages, 2);
+        EXPECT_TRUE(ReadPdf(pdf.Pdf).Text.contains(QStringLiteral("Grand total:")));
     }
 }
 
