@@ -220,6 +220,51 @@ TEST_F(PdfOutput, GanttPagesAreKeptOneRecordPerPage)
     EXPECT_EQ(ImageIndexes(), std::vector<std::int32_t>{5});
 }
 
+TEST_F(PdfOutput, GanttChartStandsBetweenAGrownHeaderAndFooter)
+{
+    // A company line too long for one footer line, and a contact line too
+    // long for one header line.
+    SetCompany("Großhandelsgesellschaft für Gebäudeservice und Sanierung Müller & Söhne", "Hauptstraße 117",
+               "Hinterhaus", "Mönchengladbach", "NRW", "+49 2161 555-0142");
+    AddCustomer({{"CID", "1"},
+                 {"NAME", "Schäfer-Übelhör Wohnungsbaugesellschaft"},
+                 {"CONTACT1", "Frau Dr. Annegret Schäfer-Übelhör"},
+                 {"PHONE1", "+49 211 555 120 000"},
+                 {"FAX", "+49 211 555 120 999"},
+                 {"EMAIL1", "annegret.schaefer-uebelhoer@wohnbau-dus.example"},
+                 {"CITY", "Düsseldorf"}});
+    struct Case {
+        const char* paper;
+        int code;
+    } cases[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        RowsChart chart(12, 12);  // rows from the top of the chart area to its bottom
+        const PdfResult pdf = Pdf(GanttChart, c.code, &chart);
+        ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        double headerBottom = 0, footerTop = 1e9;
+        for (const PdfWord& word : ReadWords(pdf.Pdf)) {
+            if (word.Text == QStringLiteral("Düsseldorf") || word.Text.startsWith(QStringLiteral("annegret")))
+                headerBottom = std::max(headerBottom, word.Box.bottom());
+            if (word.Text == QStringLiteral("Großhandelsgesellschaft") || word.Text == QStringLiteral("Page"))
+                footerTop = std::min(footerTop, word.Box.top());
+        }
+        ASSERT_GT(headerBottom, 0);
+        ASSERT_LT(footerTop, 1e9);
+        const QImage page = RenderPage(pdf.Pdf, 1, 72);  // a pixel a point
+        ASSERT_FALSE(page.isNull());
+        int top = -1, bottom = -1;
+        for (int y = 0; y < page.height(); ++y)
+            if (QColor(page.pixel(40, y)) == QColor(Qt::darkBlue)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        ASSERT_GE(top, 0) << "no chart drawn";
+        EXPECT_GT(top, headerBottom);
+        EXPECT_LT(bottom + 1, footerTop);
+    }
+}
+
 TEST_F(PdfOutput, GanttPageLoopEndsWhenAPagePaintsNoRow)
 {
     RowsChart chart(4, 0);
