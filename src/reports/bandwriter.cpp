@@ -256,6 +256,37 @@ bool CutBand(const Band& band, double room, const TextMeasure& m, Band& head, Ba
 
 void BandWriter::Print(const Band& band)
 {
+    if (band.KeepWithNext) {
+        held_.push_back(band);
+        return;
+    }
+    PlaceHeld(band.Height);
+    Put(band);
+}
+
+void BandWriter::PlaceHeld(double following)
+{
+    if (held_.empty())
+        return;
+    if (!pageOpen_)
+        StartPage();
+    double height = following;
+    for (const Band& band : held_)
+        height += band.Height;
+    // Headings and the band they lead go to the next page together when a
+    // page has room for them; more than a page of them go on as they come.
+    if (y_ + height > bottom_ + 0.01 && y_ > contentTop_ + 0.01 && height <= bottom_ - contentTop_ + 0.01) {
+        EndPage();
+        StartPage();
+    }
+    std::vector<Band> held;
+    held.swap(held_);
+    for (const Band& band : held)
+        Put(band);
+}
+
+void BandWriter::Put(const Band& band)
+{
     if (!pageOpen_)
         StartPage();
     if (y_ + band.Height <= bottom_ + 0.01) {
@@ -280,12 +311,12 @@ void BandWriter::Print(const Band& band)
         Place(head, y_);
         y_ += head.Height;
         EndPage();
-        Print(rest);
+        Put(rest);
         return;
     }
     if (pageHasContent) {
         EndPage();
-        Print(band);
+        Put(band);
         return;
     }
     // Nothing of it fits even an empty page (a picture taller than the
@@ -296,6 +327,7 @@ void BandWriter::Print(const Band& band)
 
 void BandWriter::Finish()
 {
+    PlaceHeld(0);
     if (!pageOpen_ && pagesDone_ == 0)
         StartPage();
     if (pageOpen_)

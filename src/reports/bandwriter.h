@@ -54,6 +54,10 @@ private:
 struct Band {
     double Height = 0;
     std::vector<PageItem> Items;
+    // A heading (a customer and job, a resource, an address under its
+    // heading): it begins the next page rather than end one without the
+    // band that follows it.
+    bool KeepWithNext = false;
 
     // A label; wrapping labels grow the band to the height of their text.
     PageItem& Label(const TextMeasure& measure, const QString& name, double left, double top, double width,
@@ -118,6 +122,9 @@ private:
     void StartPage();
     void EndPage();
     void Place(const Band& band, double top);
+    void Put(const Band& band);
+    // Places the headings held for the band of the given height that follows.
+    void PlaceHeld(double following);
 
     PageSetup setup_;
     const TextMeasure& measure_;
@@ -129,6 +136,7 @@ private:
     double bottom_ = 0;
     double footerHeight_ = 0;
     int pagesDone_ = 0;
+    std::vector<Band> held_;
 };
 
 }  // namespace tw::reports

@@ -124,6 +124,7 @@ void TPrintResourceReport::Print(BandWriter& writer)
             name.Label(m, QStringLiteral("QRDBText1"), 0, kResourceGap, width_, 17,
                        QString::fromStdString(desc.asString()), kBold, Qt::AlignLeft | Qt::AlignTop, true);
             name.Height = std::max(name.Height, kResourceGap + 17) + 7;
+            name.KeepWithNext = true;
             writer.Print(name);
             for (const Assignment& a : rows) {
                 if (a.Crew != crew)

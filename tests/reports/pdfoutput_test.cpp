@@ -159,6 +159,54 @@ TEST_F(PdfOutput, NotesLongerThanAPageGoOnOverTheNextPages)
     }
 }
 
+// A heading never ends a page without the band it leads: a customer and job
+// line of the text report and the bar chart stays with the task under it, a
+// resource of the summary with its first task. Twenty-five customers, each
+// with a resource of its own, bring a heading of each report to the foot of
+// a page.
+TEST_F(PdfOutput, AHeadingNeverEndsAPageWithoutWhatItLeads)
+{
+    constexpr int kCustomers = 25;
+    const auto name = [](const char* kind, int n) {
+        return QStringLiteral("%1%2").arg(QString::fromUtf8(kind)).arg(n, 2, 10, QLatin1Char('0'));
+    };
+    for (int n = 1; n <= kCustomers; ++n) {
+        AddResource(10 + n, name("Crew", n).toStdString(), 40);
+        AddTask({.Id = 10 + n,
+                 .Customer = name("Cust", n).toStdString(),
+                 .Job = "Job",
+                 .Description = name("Work", n).toStdString(),
+                 .Crew = 10 + n,
+                 .Start = At(n % 5, 8),
+                 .End = At(n % 5, 12),
+                 .Hours = 4});
+    }
+    struct Case {
+        const char* report;
+        int type;
+        const char* heading;
+        const char* led;
+    } cases[] = {{"text report", TextReport, "Cust", "Work"},
+                 {"bar chart", AnnotatedBarChart, "Cust", "Work"},
+                 {"resource summary", ResourceSummary, "Crew", "Cust"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const PdfResult pdf = Pdf(c.type);
+        ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        std::map<QString, int> headingPage, ledPage;
+        for (const PdfWord& word : ReadWords(pdf.Pdf)) {
+            if (word.Text.startsWith(QString::fromUtf8(c.heading)))
+                headingPage.emplace(word.Text, word.Page);
+            if (word.Text.startsWith(QString::fromUtf8(c.led)))
+                ledPage.emplace(word.Text, word.Page);
+        }
+        for (int n = 1; n <= kCustomers; ++n) {
+            ASSERT_TRUE(headingPage.count(name(c.heading, n))) << name(c.heading, n).toStdString();
+            EXPECT_EQ(headingPage[name(c.heading, n)], ledPage[name(c.led, n)]) << name(c.heading, n).toStdString();
+        }
+    }
+}
+
 TEST_F(PdfOutput, TextReportWithOriginalInformationComesOutLandscape)
 {
     options.IncludeOriginal = true;
