@@ -54,39 +54,55 @@ double TextMeasure::LineHeight(const TextStyle& style) const
     return metrics.height();
 }
 
+QString WrappedText(const QString& text)
+{
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return laid;
+}
+
+double LayOutWrapped(QTextLayout& layout, const QFontMetricsF& metrics, double width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    // Lines stand as the painter's word wrap puts them: the font's leading
+    // between them, each on a whole unit.
+    const double leading = metrics.leading();
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(0.0, width));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    return std::max(0.0, height);
+}
+
 double TextMeasure::WrappedHeight(const QString& text, const TextStyle& style, double width) const
 {
     if (text.isEmpty())
         return 0;
-    const QFontMetricsF metrics(FontFor(style, dpi_), device_);
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
-    return std::ceil(r.height());
+    const QFont font = FontFor(style, dpi_);
+    QTextLayout layout(WrappedText(text), font, device_);
+    return std::ceil(LayOutWrapped(layout, QFontMetricsF(font, device_), width));
 }
 
 int TextMeasure::WrappedFit(const QString& text, const TextStyle& style, double width, double height) const
 {
     if (WrappedHeight(text, style, width) <= height)
         return static_cast<int>(text.size());
-    // The lines as the painter breaks them: a line feed is a line separator
-    // to it. Each head is measured as the label measures its text.
-    QString laid = text;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laid, FontFor(style, dpi_), device_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    std::vector<int> ends;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ends.push_back(line.textStart() + line.textLength());
-    }
-    layout.endLayout();
+    const QFont font = FontFor(style, dpi_);
+    QTextLayout layout(WrappedText(text), font, device_);
+    LayOutWrapped(layout, QFontMetricsF(font, device_), width);
     int fit = 0;
-    for (const int end : ends) {
-        if (end >= text.size() || WrappedHeight(text.left(end), style, width) > height)
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (std::ceil(line.y() + line.ascent() + line.descent()) > height)
             break;
-        fit = end;
+        fit = line.textStart() + line.textLength();
     }
     return fit;
 }

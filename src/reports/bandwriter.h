@@ -18,9 +18,20 @@
 
 #include "reports/pagemodel.h"
 
+class QFontMetricsF;
 class QPaintDevice;
+class QTextLayout;
 
 namespace tw::reports {
+
+// Lays a wrapping label's text out in lines of the given width, as the pages
+// are both measured and drawn: broken between words, and inside a word only
+// where the word alone is wider than its column, so that a long name neither
+// runs over the next column nor loses its end. The layout holds
+// WrappedText(text) in the font of the metrics; gives the lines' height.
+double LayOutWrapped(QTextLayout& layout, const QFontMetricsF& metrics, double width);
+// The text as a layout takes it: a line feed as a line separator.
+QString WrappedText(const QString& text);
 
 // Fonts and text metrics of the target device, in design units.
 class TextMeasure {

@@ -207,6 +207,49 @@ TEST_F(PdfOutput, AHeadingNeverEndsAPageWithoutWhatItLeads)
     }
 }
 
+// A word wider than its column (German names run long) is broken inside
+// the word rather than run over the next column or be cut at its edge.
+TEST_F(PdfOutput, AWordWiderThanItsColumnIsBrokenNotCut)
+{
+    const QString customer = QStringLiteral("Grundstücksverwaltungsgesellschaft");
+    const QString task = QStringLiteral("Fußbodenheizungsinstallationsarbeitenabnahmeprotokoll");
+    AddTask({.Id = 3,
+             .Customer = customer.toStdString(),
+             .Job = "Heizung",
+             .Description = task.toStdString(),
+             .Crew = 1,
+             .Start = At(3, 8),
+             .End = At(3, 16),
+             .Hours = 8});
+    struct Case {
+        const char* report;
+        int type;
+        double descriptionRight;  // points; 0: the description's column is not checked
+    } cases[] = {{"text report", TextReport, 0},
+                 {"bar chart", AnnotatedBarChart, 36 + 180 * 0.75},
+                 {"resource summary", ResourceSummary, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const PdfResult pdf = Pdf(c.type);
+        ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        const std::vector<PdfWord> words = ReadWords(pdf.Pdf);
+        EXPECT_EQ(CrossingWords(words).toStdString(), "");
+        // Every letter of both on the page, the pieces in reading order.
+        QString customerPieces, taskPieces;
+        for (const PdfWord& word : words) {
+            if (word.Text.size() >= 6 && customer.contains(word.Text))
+                customerPieces += word.Text;
+            if (word.Text.size() >= 6 && task.contains(word.Text)) {
+                taskPieces += word.Text;
+                if (c.descriptionRight > 0)
+                    EXPECT_LE(word.Box.right(), c.descriptionRight) << word.Text.toStdString();
+            }
+        }
+        EXPECT_EQ(customerPieces, customer);
+        EXPECT_EQ(taskPieces, task);
+    }
+}
+
 TEST_F(PdfOutput, TextReportWithOriginalInformationComesOutLandscape)
 {
     options.IncludeOriginal = true;
