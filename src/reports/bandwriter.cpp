@@ -232,8 +232,8 @@ bool CutBand(const Band& band, double room, const TextMeasure& m, Band& head, Ba
     head = Band();
     rest = Band();
     for (const PageItem& item : band.Items) {
-        const bool above = item.Kind == ItemKind::Line ? item.Rect.top() <= cut + 0.01
-                                                       : item.Rect.bottom() <= cut + 0.01;
+        const bool above =
+            item.Kind == ItemKind::Line ? item.Rect.top() <= cut + 0.01 : item.Rect.bottom() <= cut + 0.01;
         if (above) {
             head.Items.push_back(item);
             continue;
@@ -250,8 +250,7 @@ bool CutBand(const Band& band, double room, const TextMeasure& m, Band& head, Ba
                 upper.Rect.setBottom(cut);
                 head.Items.push_back(upper);
                 below.Text = item.Text.mid(fit);
-                while (!below.Text.isEmpty() && (below.Text.front() == QLatin1Char('\n')
-                                                 || below.Text.front() == QLatin1Char('\r')))
+                while (below.Text.startsWith(QLatin1Char('\n')) || below.Text.startsWith(QLatin1Char('\r')))
                     below.Text.remove(0, 1);
             }
             below.Rect = QRectF(item.Rect.left(), 0, item.Rect.width(),

@@ -28,11 +28,16 @@ void PaintPage(QPainter& painter, const ReportPage& page, int deviceDpi)
             }
             // Laid out in lines as the band writer measured them.
             QTextLayout layout(WrappedText(item.Text), font, painter.device());
-            const double height = LayOutWrapped(layout, QFontMetricsF(font, painter.device()), item.Rect.width());
+            const double height =
+                LayOutWrapped(layout, QFontMetricsF(font, painter.device()), item.Rect.width());
             for (int i = 0; i < layout.lineCount(); ++i) {
                 QTextLine line = layout.lineAt(i);
                 const double room = item.Rect.width() - line.naturalTextWidth();
-                const double x = item.Align & Qt::AlignRight ? room : item.Align & Qt::AlignHCenter ? room / 2 : 0;
+                double x = 0;
+                if (item.Align & Qt::AlignRight)
+                    x = room;
+                else if (item.Align & Qt::AlignHCenter)
+                    x = room / 2;
                 line.setPosition(QPointF(x, line.y()));
             }
             double top = item.Rect.top();

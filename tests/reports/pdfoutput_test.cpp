@@ -117,7 +117,9 @@ TEST_F(PdfOutput, NotesLongerThanAPageGoOnOverTheNextPages)
     constexpr int kLines = 90;
     std::string notes;
     for (int line = 0; line < kLines; ++line)
-        notes += QStringLiteral("Note%1 sand and prime the walls\r\n").arg(line, 3, 10, QLatin1Char('0')).toStdString();
+        notes += QStringLiteral("Note%1 sand and prime the walls\r\n")
+                     .arg(line, 3, 10, QLatin1Char('0'))
+                     .toStdString();
     AddTask({.Id = 3,
              .Customer = "Dunn",
              .Job = "Attic",
@@ -202,7 +204,8 @@ TEST_F(PdfOutput, AHeadingNeverEndsAPageWithoutWhatItLeads)
         }
         for (int n = 1; n <= kCustomers; ++n) {
             ASSERT_TRUE(headingPage.count(name(c.heading, n))) << name(c.heading, n).toStdString();
-            EXPECT_EQ(headingPage[name(c.heading, n)], ledPage[name(c.led, n)]) << name(c.heading, n).toStdString();
+            EXPECT_EQ(headingPage[name(c.heading, n)], ledPage[name(c.led, n)])
+                << name(c.heading, n).toStdString();
         }
     }
 }
