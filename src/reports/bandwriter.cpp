@@ -54,13 +54,57 @@ double TextMeasure::LineHeight(const TextStyle& style) const
     return metrics.height();
 }
 
+QString WrappedText(const QString& text)
+{
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return laid;
+}
+
+double LayOutWrapped(QTextLayout& layout, const QFontMetricsF& metrics, double width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    // Lines stand as the painter's word wrap puts them: the font's leading
+    // between them, each on a whole unit.
+    const double leading = metrics.leading();
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(0.0, width));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    return std::max(0.0, height);
+}
+
 double TextMeasure::WrappedHeight(const QString& text, const TextStyle& style, double width) const
 {
     if (text.isEmpty())
         return 0;
-    const QFontMetricsF metrics(FontFor(style, dpi_), device_);
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
-    return std::ceil(r.height());
+    const QFont font = FontFor(style, dpi_);
+    QTextLayout layout(WrappedText(text), font, device_);
+    return std::ceil(LayOutWrapped(layout, QFontMetricsF(font, device_), width));
+}
+
+int TextMeasure::WrappedFit(const QString& text, const TextStyle& style, double width, double height) const
+{
+    if (WrappedHeight(text, style, width) <= height)
+        return static_cast<int>(text.size());
+    const QFont font = FontFor(style, dpi_);
+    QTextLayout layout(WrappedText(text), font, device_);
+    LayOutWrapped(layout, QFontMetricsF(font, device_), width);
+    int fit = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (std::ceil(line.y() + line.ascent() + line.descent()) > height)
+            break;
+        fit = line.textStart() + line.textLength();
+    }
+    return fit;
 }
 
 PageItem& Band::Add(PageItem item)
@@ -161,22 +205,144 @@ void BandWriter::Place(const Band& band, double top)
     }
 }
 
+namespace {
+
+bool Breakable(const PageItem& item)
+{
+    return item.Kind == ItemKind::Text && item.Wrap && !item.Text.isEmpty()
+        && (item.Align & Qt::AlignVertical_Mask & ~Qt::AlignTop) == 0;
+}
+
+// Cuts a band at a height: what lies above the cut stays in head, a wrapped
+// text across it keeps there the lines that fit, and the rest goes to rest,
+// moved up by the cut. An item that cannot be broken and lies across the
+// cut moves the cut up to its top. False when head would be empty.
+bool CutBand(const Band& band, double room, const TextMeasure& m, Band& head, Band& rest)
+{
+    double cut = room;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const PageItem& item : band.Items)
+            if (item.Kind != ItemKind::Line && !Breakable(item) && item.Rect.top() < cut - 0.01
+                && item.Rect.bottom() > cut + 0.01) {
+                cut = item.Rect.top();
+                moved = true;
+            }
+    }
+    head = Band();
+    rest = Band();
+    for (const PageItem& item : band.Items) {
+        const bool above =
+            item.Kind == ItemKind::Line ? item.Rect.top() <= cut + 0.01 : item.Rect.bottom() <= cut + 0.01;
+        if (above) {
+            head.Items.push_back(item);
+            continue;
+        }
+        PageItem below = item;
+        below.Rect.translate(0, -cut);
+        if (item.Rect.top() < cut - 0.01 && Breakable(item)) {
+            const int fit = m.WrappedFit(item.Text, item.Style, item.Rect.width(), cut - item.Rect.top());
+            if (fit > 0) {
+                PageItem upper = item;
+                upper.Text = item.Text.left(fit);
+                while (!upper.Text.isEmpty() && upper.Text.back().isSpace())
+                    upper.Text.chop(1);
+                upper.Rect.setBottom(cut);
+                head.Items.push_back(upper);
+                below.Text = item.Text.mid(fit);
+                while (below.Text.startsWith(QLatin1Char('\n')) || below.Text.startsWith(QLatin1Char('\r')))
+                    below.Text.remove(0, 1);
+            }
+            below.Rect = QRectF(item.Rect.left(), 0, item.Rect.width(),
+                                m.WrappedHeight(below.Text, below.Style, item.Rect.width()));
+        }
+        rest.Items.push_back(below);
+    }
+    if (head.Items.empty() || cut <= 0.01)
+        return false;
+    head.Height = cut;
+    rest.Height = band.Height - cut;
+    for (const PageItem& item : rest.Items)
+        rest.Height = std::max(rest.Height, item.Rect.bottom());
+    return true;
+}
+
+}  // namespace
+
 void BandWriter::Print(const Band& band)
 {
+    if (band.KeepWithNext) {
+        held_.push_back(band);
+        return;
+    }
+    PlaceHeld(band.Height);
+    Put(band);
+}
+
+void BandWriter::PlaceHeld(double following)
+{
+    if (held_.empty())
+        return;
     if (!pageOpen_)
         StartPage();
-    // A band that does not fit goes to the next page, unless the page holds
-    // nothing but its header: then no page would take it, and it is cut.
-    if (y_ + band.Height > bottom_ + 0.01 && y_ > contentTop_ + 0.01) {
+    double height = following;
+    for (const Band& band : held_)
+        height += band.Height;
+    // Headings and the band they lead go to the next page together when a
+    // page has room for them; more than a page of them go on as they come.
+    if (y_ + height > bottom_ + 0.01 && y_ > contentTop_ + 0.01 && height <= bottom_ - contentTop_ + 0.01) {
         EndPage();
         StartPage();
     }
+    std::vector<Band> held;
+    held.swap(held_);
+    for (const Band& band : held)
+        Put(band);
+}
+
+void BandWriter::Put(const Band& band)
+{
+    if (!pageOpen_)
+        StartPage();
+    if (y_ + band.Height <= bottom_ + 0.01) {
+        Place(band, y_);
+        y_ += band.Height;
+        return;
+    }
+    // A band that does not fit goes to the next page whole when a page has
+    // room for it. One taller than that begins here, where the room is, and
+    // goes on over the next pages: a page end never runs over the footer
+    // and off the paper with the lines below it.
+    const bool pageHasContent = y_ > contentTop_ + 0.01;
+    if (pageHasContent && band.Height <= bottom_ - contentTop_ + 0.01) {
+        EndPage();
+        StartPage();
+        Place(band, y_);
+        y_ += band.Height;
+        return;
+    }
+    Band head, rest;
+    if (CutBand(band, bottom_ - y_, measure_, head, rest)) {
+        Place(head, y_);
+        y_ += head.Height;
+        EndPage();
+        Put(rest);
+        return;
+    }
+    if (pageHasContent) {
+        EndPage();
+        Put(band);
+        return;
+    }
+    // Nothing of it fits even an empty page (a picture taller than the
+    // page): it is placed whole and the paper's edge cuts it.
     Place(band, y_);
     y_ += band.Height;
 }
 
 void BandWriter::Finish()
 {
+    PlaceHeld(0);
     if (!pageOpen_ && pagesDone_ == 0)
         StartPage();
     if (pageOpen_)

@@ -18,9 +18,20 @@
 
 #include "reports/pagemodel.h"
 
+class QFontMetricsF;
 class QPaintDevice;
+class QTextLayout;
 
 namespace tw::reports {
+
+// Lays a wrapping label's text out in lines of the given width, as the pages
+// are both measured and drawn: broken between words, and inside a word only
+// where the word alone is wider than its column, so that a long name neither
+// runs over the next column nor loses its end. The layout holds
+// WrappedText(text) in the font of the metrics; gives the lines' height.
+double LayOutWrapped(QTextLayout& layout, const QFontMetricsF& metrics, double width);
+// The text as a layout takes it: a line feed as a line separator.
+QString WrappedText(const QString& text);
 
 // Fonts and text metrics of the target device, in design units.
 class TextMeasure {
@@ -37,6 +48,10 @@ public:
     double LineHeight(const TextStyle& style) const;
     // Height of the text broken into lines of the given width.
     double WrappedHeight(const QString& text, const TextStyle& style, double width) const;
+    // How many characters of the text, broken into lines of the given width,
+    // make the whole lines that take at most the given height (0 when not
+    // even the first does, the whole length when all do).
+    int WrappedFit(const QString& text, const TextStyle& style, double width, double height) const;
     int Dpi() const { return dpi_; }
 
 private:
@@ -50,6 +65,10 @@ private:
 struct Band {
     double Height = 0;
     std::vector<PageItem> Items;
+    // A heading (a customer and job, a resource, an address under its
+    // heading): it begins the next page rather than end one without the
+    // band that follows it.
+    bool KeepWithNext = false;
 
     // A label; wrapping labels grow the band to the height of their text.
     PageItem& Label(const TextMeasure& measure, const QString& name, double left, double top, double width,
@@ -99,7 +118,9 @@ public:
     // After a page has gone to the sink.
     std::function<void()> OnEndPage;
 
-    // Places the band; a band taller than a whole page is cut at the page end.
+    // Places the band. A band taller than a whole page begins on the page
+    // under way and goes on over the next: its wrapped texts are broken
+    // between their lines, and an item that cannot be broken goes on whole.
     void Print(const Band& band);
     // Ends the last page; a report without bands still prints one page.
     void Finish();
@@ -112,6 +133,9 @@ private:
     void StartPage();
     void EndPage();
     void Place(const Band& band, double top);
+    void Put(const Band& band);
+    // Places the headings held for the band of the given height that follows.
+    void PlaceHeld(double following);
 
     PageSetup setup_;
     const TextMeasure& measure_;
@@ -123,6 +147,7 @@ private:
     double bottom_ = 0;
     double footerHeight_ = 0;
     int pagesDone_ = 0;
+    std::vector<Band> held_;
 };
 
 }  // namespace tw::reports

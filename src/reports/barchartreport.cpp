@@ -198,7 +198,10 @@ void TPrintAltChartReport::Print(BandWriter& writer)
                 rangeLeft = barLeft + barWidth - rangeWidth;
                 rangeAlign = Qt::AlignRight | Qt::AlignTop;
             }
-            rangeLeft = std::max(rangeLeft, 0.0);  // never left of the description column
+            // Never left of the axis: the description beside it may take two
+            // lines, and the text under a short bar early in the period
+            // would stand over its second line.
+            rangeLeft = std::max(rangeLeft, barLeft_);
             line.Label(m, QStringLiteral("DateRange"), rangeLeft, 18, rangeWidth, m.LineHeight({}), range,
                        {10, false, true}, rangeAlign);
             const QString status = services_.JobStatusName

@@ -57,7 +57,18 @@ bool TPrintChartReport::PrepareChartImageReport(int paperCode, const QString& co
                                                 bool buildImages)
 {
     PreparePage(paperCode, company, totalPages);
-    imageHeight_ = Page.Height() - 2 * Page.Margin - kHeaderHeight - kFooterHeight;
+    // The chart takes the page between the header and the footer as they
+    // stand: a contact line broken in two grows the header, a company line
+    // too long for one line the footer, and a chart of the plain height would
+    // run over the footer. The footer is measured with a page number wider
+    // than any, so that both passes and every page lay out the same rows.
+    double header = kHeaderHeight, footer = kFooterHeight;
+    if (Measure) {
+        header = Header().Height;
+        const Band widest = PageFooterBand(*Measure, width_, Company, 99999, QStringLiteral("of  99999"));
+        footer = std::max(footer, widest.Height);
+    }
+    imageHeight_ = Page.Height() - 2 * Page.Margin - header - footer;
     if (buildImages)
         BuildImages();
     return true;

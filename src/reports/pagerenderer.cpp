@@ -1,6 +1,8 @@
 #include "reports/pagerenderer.h"
 
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
+#include <QTextLayout>
 
 namespace tw::reports {
 
@@ -17,12 +19,33 @@ void PaintPage(QPainter& painter, const ReportPage& page, int deviceDpi)
                 break;
             if (item.Opaque)
                 painter.fillRect(item.Rect, Qt::white);
-            painter.setFont(TextMeasure::FontFor(item.Style, deviceDpi));
+            const QFont font = TextMeasure::FontFor(item.Style, deviceDpi);
+            painter.setFont(font);
             painter.setPen(Qt::black);
-            int flags = item.Align;
-            if (item.Wrap)
-                flags |= Qt::TextWordWrap;
-            painter.drawText(item.Rect, flags, item.Text);
+            if (!item.Wrap) {
+                painter.drawText(item.Rect, item.Align, item.Text);
+                break;
+            }
+            // Laid out in lines as the band writer measured them.
+            QTextLayout layout(WrappedText(item.Text), font, painter.device());
+            const double height =
+                LayOutWrapped(layout, QFontMetricsF(font, painter.device()), item.Rect.width());
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                QTextLine line = layout.lineAt(i);
+                const double room = item.Rect.width() - line.naturalTextWidth();
+                double x = 0;
+                if (item.Align & Qt::AlignRight)
+                    x = room;
+                else if (item.Align & Qt::AlignHCenter)
+                    x = room / 2;
+                line.setPosition(QPointF(x, line.y()));
+            }
+            double top = item.Rect.top();
+            if (item.Align & Qt::AlignBottom)
+                top = item.Rect.bottom() - height;
+            else if (item.Align & Qt::AlignVCenter)
+                top += (item.Rect.height() - height) / 2;
+            layout.draw(&painter, QPointF(item.Rect.left(), top));
             break;
         }
         case ItemKind::Line:

@@ -74,6 +74,7 @@ bool ReportBase::PrintGroupLine(BandWriter& writer, GroupKeys& keys, const QStri
     group.Label(writer.Measure(), QStringLiteral("CustomerJob"), 0, top, width_, 17,
                 customer + QStringLiteral(" : ") + job, {10, true}, Qt::AlignLeft | Qt::AlignTop, true);
     group.Height = std::max(group.Height, minimumHeight);
+    group.KeepWithNext = true;
     writer.Print(group);
     return true;
 }
@@ -102,6 +103,7 @@ void ReportBase::PrintCustomerAddress(BandWriter& writer, std::int32_t customerI
     if (band.Items.empty())
         return;
     band.Height += 6;
+    band.KeepWithNext = true;
     writer.Print(band);
 }
 

@@ -124,6 +124,7 @@ void TPrintResourceReport::Print(BandWriter& writer)
             name.Label(m, QStringLiteral("QRDBText1"), 0, kResourceGap, width_, 17,
                        QString::fromStdString(desc.asString()), kBold, Qt::AlignLeft | Qt::AlignTop, true);
             name.Height = std::max(name.Height, kResourceGap + 17) + 7;
+            name.KeepWithNext = true;
             writer.Print(name);
             for (const Assignment& a : rows) {
                 if (a.Crew != crew)
@@ -143,10 +144,15 @@ void TPrintResourceReport::Print(BandWriter& writer)
                 // rather than lose its end ("Moorside Care Hom").
                 line.Label(m, QStringLiteral("Client"), 16, 0, clientWidth_, 17, t.Customer, kItalic,
                            Qt::AlignLeft | Qt::AlignTop, true);
-                line.Label(m, QStringLiteral("Appointment"), appointmentLeft_, 0, appointmentWidth_, 17,
-                           t.Description, {}, Qt::AlignLeft | Qt::AlignTop, true);
                 const QString dates = QString::fromStdString(locale::DateToStr(t.Start))
                     + QStringLiteral(" - ") + QString::fromStdString(locale::DateToStr(t.End));
+                // The tasks column reaches into the dates column's box; its
+                // lines end short of where the dates begin.
+                const double datesBegin = datesLeft_ + kDatesWidth - std::ceil(m.Width(dates, {}));
+                const double appointmentWidth =
+                    std::max(0.0, std::min<double>(appointmentWidth_, datesBegin - 10 - appointmentLeft_));
+                line.Label(m, QStringLiteral("Appointment"), appointmentLeft_, 0, appointmentWidth, 17,
+                           t.Description, {}, Qt::AlignLeft | Qt::AlignTop, true);
                 line.Label(m, QStringLiteral("Dates"), datesLeft_, 0, kDatesWidth, 17, dates, {},
                            Qt::AlignRight | Qt::AlignTop);
                 line.Label(m, QStringLiteral("Hours"), hoursLeft_, 0, kHoursWidth, 17, HoursText(hours), {},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -211,6 +212,45 @@ TEST_F(BarChartReport, EveryBarStaysOnTheAxis)
         }
         EXPECT_EQ(past, 0) << "bar pixels right of the axis at y " << y;
     }
+}
+
+TEST_F(BarChartReport, DateRangeNeverStandsOverTheDescription)
+{
+    // Descriptions of two lines beside short bars along the period, and a
+    // long bar that reaches the axis end.
+    const std::string twoLines = "Remove the old tiles and check the screed";
+    for (int day = 0; day < 7; ++day)
+        AddTask({.Id = day + 1,
+                 .Description = twoLines,
+                 .Crew = 1,
+                 .Start = At(day, 8),
+                 .End = At(day, 9),
+                 .Hours = 1});
+    AddTask({.Id = 8, .Description = twoLines, .Crew = 2, .Start = At(0, 8), .End = At(6, 16), .Hours = 56});
+    struct Case {
+        const char* paper;
+        int code;
+    } cases[] = {{"Letter portrait", 0}, {"Letter landscape", 1}, {"A4 portrait", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        for (const char* name : {"en_US", "de_DE"}) {
+            SCOPED_TRACE(name);
+            locale::PinLocale(name);
+            ReportRequest request;
+            request.Type = AnnotatedBarChart;
+            request.Options = options;
+            request.Period = period;
+            request.PageFormatCode = c.code;
+            const PdfResult pdf = SchedulePdf(tables, services, selection, nullptr, request);
+            ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+            const std::vector<PdfWord> words = ReadWords(pdf.Pdf);
+            EXPECT_EQ(CrossingWords(words).toStdString(), "");
+            EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                                    [](const PdfWord& w) { return w.Text == QStringLiteral("screed"); }),
+                      8);
+        }
+    }
+    locale::PinLocale("en_US");
 }
 
 TEST_F(BarChartReport, TaskLineReadsDatesLengthAndStatusWithTwoBlankSeparators)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QPainter>
 
 #include "pdftools.h"
@@ -110,6 +112,147 @@ TEST_F(PdfOutput, EveryReportReadsBackWithItsWords)
     }
 }
 
+TEST_F(PdfOutput, NotesLongerThanAPageGoOnOverTheNextPages)
+{
+    constexpr int kLines = 90;
+    std::string notes;
+    for (int line = 0; line < kLines; ++line)
+        notes += QStringLiteral("Note%1 sand and prime the walls\r\n")
+                     .arg(line, 3, 10, QLatin1Char('0'))
+                     .toStdString();
+    AddTask({.Id = 3,
+             .Customer = "Dunn",
+             .Job = "Attic",
+             .Description = "Insulate the roof",
+             .Crew = 1,
+             .Start = At(3, 8),
+             .End = At(3, 16),
+             .Hours = 8,
+             .Notes = notes});
+    options.IncludeNotes = true;
+    struct Case {
+        const char* paper;
+        int code;
+    } cases[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        const PdfResult pdf = Pdf(TextReport, c.code);
+        ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        const std::vector<PdfWord> words = ReadWords(pdf.Pdf);
+        EXPECT_EQ(CrossingWords(words).toStdString(), "");
+        // Every line once, above the footer of its page.
+        std::map<int, double> footerTop;
+        for (const PdfWord& word : words)
+            if (word.Text == QStringLiteral("Page"))
+                footerTop[word.Page] = word.Box.top();
+        std::map<QString, int> seen;
+        for (const PdfWord& word : words)
+            if (word.Text.startsWith(QStringLiteral("Note"))) {
+                ++seen[word.Text];
+                ASSERT_TRUE(footerTop.count(word.Page)) << "page " << word.Page << " has no footer";
+                EXPECT_LT(word.Box.bottom(), footerTop[word.Page]) << word.Text.toStdString();
+            }
+        for (int line = 0; line < kLines; ++line) {
+            const QString name = QStringLiteral("Note%1").arg(line, 3, 10, QLatin1Char('0'));
+            EXPECT_EQ(seen[name], 1) << name.toStdString();
+        }
+        EXPECT_GE(ReadPdf(pdf.Pdf).Pages, 2);
+        EXPECT_TRUE(ReadPdf(pdf.Pdf).Text.contains(QStringLiteral("Grand total:")));
+    }
+}
+
+// A heading never ends a page without the band it leads: a customer and job
+// line of the text report and the bar chart stays with the task under it, a
+// resource of the summary with its first task. Twenty-five customers, each
+// with a resource of its own, bring a heading of each report to the foot of
+// a page.
+TEST_F(PdfOutput, AHeadingNeverEndsAPageWithoutWhatItLeads)
+{
+    constexpr int kCustomers = 25;
+    const auto name = [](const char* kind, int n) {
+        return QStringLiteral("%1%2").arg(QString::fromUtf8(kind)).arg(n, 2, 10, QLatin1Char('0'));
+    };
+    for (int n = 1; n <= kCustomers; ++n) {
+        AddResource(10 + n, name("Crew", n).toStdString(), 40);
+        AddTask({.Id = 10 + n,
+                 .Customer = name("Cust", n).toStdString(),
+                 .Job = "Job",
+                 .Description = name("Work", n).toStdString(),
+                 .Crew = 10 + n,
+                 .Start = At(n % 5, 8),
+                 .End = At(n % 5, 12),
+                 .Hours = 4});
+    }
+    struct Case {
+        const char* report;
+        int type;
+        const char* heading;
+        const char* led;
+    } cases[] = {{"text report", TextReport, "Cust", "Work"},
+                 {"bar chart", AnnotatedBarChart, "Cust", "Work"},
+                 {"resource summary", ResourceSummary, "Crew", "Cust"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const PdfResult pdf = Pdf(c.type);
+        ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        std::map<QString, int> headingPage, ledPage;
+        for (const PdfWord& word : ReadWords(pdf.Pdf)) {
+            if (word.Text.startsWith(QString::fromUtf8(c.heading)))
+                headingPage.emplace(word.Text, word.Page);
+            if (word.Text.startsWith(QString::fromUtf8(c.led)))
+                ledPage.emplace(word.Text, word.Page);
+        }
+        for (int n = 1; n <= kCustomers; ++n) {
+            ASSERT_TRUE(headingPage.count(name(c.heading, n))) << name(c.heading, n).toStdString();
+            EXPECT_EQ(headingPage[name(c.heading, n)], ledPage[name(c.led, n)])
+                << name(c.heading, n).toStdString();
+        }
+    }
+}
+
+// A word wider than its column (German names run long) is broken inside
+// the word rather than run over the next column or be cut at its edge.
+TEST_F(PdfOutput, AWordWiderThanItsColumnIsBrokenNotCut)
+{
+    const QString customer = QStringLiteral("Grundstücksverwaltungsgesellschaft");
+    const QString task = QStringLiteral("Fußbodenheizungsinstallationsarbeitenabnahmeprotokoll");
+    AddTask({.Id = 3,
+             .Customer = customer.toStdString(),
+             .Job = "Heizung",
+             .Description = task.toStdString(),
+             .Crew = 1,
+             .Start = At(3, 8),
+             .End = At(3, 16),
+             .Hours = 8});
+    struct Case {
+        const char* report;
+        int type;
+        double descriptionRight;  // points; 0: the description's column is not checked
+    } cases[] = {{"text report", TextReport, 0},
+                 {"bar chart", AnnotatedBarChart, 36 + 180 * 0.75},
+                 {"resource summary", ResourceSummary, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const PdfResult pdf = Pdf(c.type);
+        ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        const std::vector<PdfWord> words = ReadWords(pdf.Pdf);
+        EXPECT_EQ(CrossingWords(words).toStdString(), "");
+        // Every letter of both on the page, the pieces in reading order.
+        QString customerPieces, taskPieces;
+        for (const PdfWord& word : words) {
+            if (word.Text.size() >= 6 && customer.contains(word.Text))
+                customerPieces += word.Text;
+            if (word.Text.size() >= 6 && task.contains(word.Text)) {
+                taskPieces += word.Text;
+                if (c.descriptionRight > 0)
+                    EXPECT_LE(word.Box.right(), c.descriptionRight) << word.Text.toStdString();
+            }
+        }
+        EXPECT_EQ(customerPieces, customer);
+        EXPECT_EQ(taskPieces, task);
+    }
+}
+
 TEST_F(PdfOutput, TextReportWithOriginalInformationComesOutLandscape)
 {
     options.IncludeOriginal = true;
@@ -169,6 +312,51 @@ TEST_F(PdfOutput, GanttPagesAreKeptOneRecordPerPage)
     RowsChart smaller(5, 12);
     ASSERT_TRUE(Pdf(GanttChart, 0, &smaller).Ok());
     EXPECT_EQ(ImageIndexes(), std::vector<std::int32_t>{5});
+}
+
+TEST_F(PdfOutput, GanttChartStandsBetweenAGrownHeaderAndFooter)
+{
+    // A company line too long for one footer line, and a contact line too
+    // long for one header line.
+    SetCompany("Großhandelsgesellschaft für Gebäudeservice und Sanierung Müller & Söhne", "Hauptstraße 117",
+               "Hinterhaus", "Mönchengladbach", "NRW", "+49 2161 555-0142");
+    AddCustomer({{"CID", "1"},
+                 {"NAME", "Schäfer-Übelhör Wohnungsbaugesellschaft"},
+                 {"CONTACT1", "Frau Dr. Annegret Schäfer-Übelhör"},
+                 {"PHONE1", "+49 211 555 120 000"},
+                 {"FAX", "+49 211 555 120 999"},
+                 {"EMAIL1", "annegret.schaefer-uebelhoer@wohnbau-dus.example"},
+                 {"CITY", "Düsseldorf"}});
+    struct Case {
+        const char* paper;
+        int code;
+    } cases[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        RowsChart chart(12, 12);  // rows from the top of the chart area to its bottom
+        const PdfResult pdf = Pdf(GanttChart, c.code, &chart);
+        ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        double headerBottom = 0, footerTop = 1e9;
+        for (const PdfWord& word : ReadWords(pdf.Pdf)) {
+            if (word.Text == QStringLiteral("Düsseldorf") || word.Text.startsWith(QStringLiteral("annegret")))
+                headerBottom = std::max(headerBottom, word.Box.bottom());
+            if (word.Text == QStringLiteral("Großhandelsgesellschaft") || word.Text == QStringLiteral("Page"))
+                footerTop = std::min(footerTop, word.Box.top());
+        }
+        ASSERT_GT(headerBottom, 0);
+        ASSERT_LT(footerTop, 1e9);
+        const QImage page = RenderPage(pdf.Pdf, 1, 72);  // a pixel a point
+        ASSERT_FALSE(page.isNull());
+        int top = -1, bottom = -1;
+        for (int y = 0; y < page.height(); ++y)
+            if (QColor(page.pixel(40, y)) == QColor(Qt::darkBlue)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        ASSERT_GE(top, 0) << "no chart drawn";
+        EXPECT_GT(top, headerBottom);
+        EXPECT_LT(bottom + 1, footerTop);
+    }
 }
 
 TEST_F(PdfOutput, GanttPageLoopEndsWhenAPagePaintsNoRow)

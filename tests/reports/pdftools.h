@@ -114,4 +114,19 @@ inline std::vector<PdfWord> ReadWords(const QByteArray& pdf)
     return words;
 }
 
+// The first two words of one page whose boxes cross (by more than a point
+// each way), as "page 3: 'Zeile' over 'Müller'"; empty when none do.
+inline QString CrossingWords(const std::vector<PdfWord>& words)
+{
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size() && words[j].Page == words[i].Page; ++j) {
+            const QRectF both = words[i].Box.intersected(words[j].Box);
+            if (both.width() > 1 && both.height() > 1)
+                return QStringLiteral("page %1: '%2' over '%3'")
+                    .arg(words[i].Page)
+                    .arg(words[i].Text, words[j].Text);
+        }
+    return QString();
+}
+
 }  // namespace tw::reports::testing
