@@ -160,11 +160,17 @@ void TypedPicker::NoteTyped()
 // controls again as the poll takes another workstation's change in) writes
 // the value's text over the keys typed so far, the same value too: the rest
 // of the keys went in after it and made another date, or none. The typing
-// is the user's, and goes on where it stood.
+// is the user's, and goes on where it stood. Only the value's own text is
+// put back: the line changed otherwise (a word deleted by Ctrl+Backspace, a
+// text dropped on it) is the user's too, and noted so.
 void TypedPicker::KeepTyped()
 {
     if (!typing_ || line_->text() == typed_)
         return;
+    if (line_->text() != picker_->locale().toString(picker_->dateTime(), picker_->displayFormat())) {
+        NoteTyped();
+        return;
+    }
     const QSignalBlocker quiet(line_);
     line_->setText(typed_);
     line_->setCursorPosition(typedCursor_);

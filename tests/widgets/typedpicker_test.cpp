@@ -187,8 +187,10 @@ TEST_F(TypedPickerTest, AValueSetFromCodeWhileTheUserTypesLeavesTheTyping)
         const char* Typed[2];  // before and after the value set from code
         QDateTime Set;         // invalid: the value the picker has, set again
         const char* After;     // the text shown after Tab
+        bool CutEnd = false;   // the first keys' last two cut by Ctrl+X
     } cases[] = {
         {"en_US", false, {"12/", "9/2026"}, {}, "12/9/2026"},
+        {"en_US", false, {"12/9/19", "2026"}, {}, "12/9/2026", true},
         {"en_US", false, {"1/5", "/2027"}, QDateTime(QDate(2026, 12, 25), QTime(0, 0)), "1/5/2027"},
         {"en_US", true, {"1:3", "0 pm"}, {}, "1:30 PM"},
         {"de_DE", false, {"17.12.", "2026"}, QDateTime(QDate(2026, 12, 25), QTime(0, 0)), "17.12.2026"},
@@ -196,8 +198,8 @@ TEST_F(TypedPickerTest, AValueSetFromCodeWhileTheUserTypesLeavesTheTyping)
         {"de_DE", true, {"13:", "30"}, QDateTime(QDate(2000, 1, 1), QTime(9, 15)), "13:30"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed[0] + c.Typed[1]
-                     + (c.Set.isValid() ? ", another value set" : ", the same value set"));
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed[0] + (c.CutEnd ? " two cut, " : "")
+                     + c.Typed[1] + (c.Set.isValid() ? ", another value set" : ", the same value set"));
         locale::PinLocale(c.Locale);
         QWidget window;
         auto* date = new QDateEdit(&window);
@@ -216,10 +218,20 @@ TEST_F(TypedPickerTest, AValueSetFromCodeWhileTheUserTypesLeavesTheTyping)
         ASSERT_EQ(QApplication::focusWidget(), picker);
         QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(picker, QString::fromLatin1(c.Typed[0]));
+        if (c.CutEnd) {
+            // The user's own change of the line by the text field's keys
+            // (the last two characters selected and cut): kept so.
+            QTest::keyClick(picker, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(picker, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(picker, Qt::Key_X, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
         picker->setDateTime(c.Set.isValid() ? c.Set : picker->dateTime());
         QCoreApplication::processEvents();
-        EXPECT_EQ(line->text().toStdString(), c.Typed[0]);
-        EXPECT_EQ(line->cursorPosition(), static_cast<int>(std::strlen(c.Typed[0])));
+        const std::string kept = c.CutEnd ? std::string(c.Typed[0]).substr(0, std::strlen(c.Typed[0]) - 2)
+                                               : std::string(c.Typed[0]);
+        EXPECT_EQ(line->text().toStdString(), kept);
+        EXPECT_EQ(line->cursorPosition(), static_cast<int>(kept.size()));
         QTest::keyClicks(picker, QString::fromLatin1(c.Typed[1]));
         QTest::keyClick(picker, Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), picker);
