@@ -86,9 +86,13 @@ void TCustomFields::SaveCustomFieldValues(int kind)
 void TCustomFields::LoadCustomFieldValues(int kind)
 {
     // What the user typed is the form's before the record is read again:
-    // the logic keeps it when the same record comes back.
-    for (int i = 0; i < kCustomFieldSlots; ++i)
+    // the logic keeps it when the same record comes back. The names being
+    // typed after "Add definition" are the user's too: shown as they stood
+    // when the typing began, a poll between two keys began the rename anew.
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
         logic_.Form.Values[i] = values_[i]->text().toStdString();
+        logic_.Form.Names[i] = names_[i]->text().toStdString();
+    }
     logic_.LoadCustomFieldValues(kind, true);
     ShowForm();
 }

@@ -1,5 +1,7 @@
 #include "widgets/typedpicker.h"
 
+#include <QScopedValueRollback>
+
 #include "controls/base/fcaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/edits/fcentrybeep.h"
@@ -15,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -80,6 +83,8 @@ TypedPicker::TypedPicker(QDateTimeEdit* picker, std::function<void()> changed)
     connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
         const bool same = value == last_;
         last_ = value;
+        if (typing_ && !showingValue_)
+            KeepTyped();
         // A value shown anew (a step, one set from code) is what the
         // picker shows now, not the text it refused.
         if (!typing_ && !same)
@@ -103,6 +108,7 @@ TypedPicker* TypedPicker::HoldTaskDates(std::function<void(const std::string& wh
 
 void TypedPicker::Type(const QString& text, int key)
 {
+    KeepTyped();
     QString shown = line_->text();
     int cursor = line_->cursorPosition();
     const bool section = line_->hasSelectedText() && line_->selectedText().size() < shown.size();
@@ -141,6 +147,33 @@ void TypedPicker::Type(const QString& text, int key)
     typing_ = true;
     line_->setText(shown);
     line_->setCursorPosition(cursor + static_cast<int>(text.size()));
+    NoteTyped();
+}
+
+void TypedPicker::NoteTyped()
+{
+    typed_ = line_->text();
+    typedCursor_ = line_->cursorPosition();
+}
+
+// A value set from code while the user types (a page that shows its
+// controls again as the poll takes another workstation's change in) writes
+// the value's text over the keys typed so far, the same value too: the rest
+// of the keys went in after it and made another date, or none. The typing
+// is the user's, and goes on where it stood. Only the value's own text is
+// put back: the line changed otherwise (a word deleted by Ctrl+Backspace, a
+// text dropped on it) is the user's too, and noted so.
+void TypedPicker::KeepTyped()
+{
+    if (!typing_ || line_->text() == typed_)
+        return;
+    if (line_->text() != picker_->locale().toString(picker_->dateTime(), picker_->displayFormat())) {
+        NoteTyped();
+        return;
+    }
+    const QSignalBlocker quiet(line_);
+    line_->setText(typed_);
+    line_->setCursorPosition(typedCursor_);
 }
 
 void TypedPicker::TypeClipboard()
@@ -176,6 +209,7 @@ void TypedPicker::Finish()
 {
     if (!typing_)
         return;
+    KeepTyped();
     const std::string text = line_->text().trimmed().toStdString();
     TDateTime value = 0;
     const auto readAs = [this, &value](const std::string& typed) {
@@ -353,6 +387,7 @@ void TypedPicker::TellSelectionTypedOver()
 void TypedPicker::Show(const QDateTime& value)
 {
     line_->blockSignals(false);
+    const QScopedValueRollback showing(showingValue_, true);
     picker_->setDateTime(value.addSecs(value.time().second() > 0 ? -1 : 1));
     picker_->setDateTime(value);
 }
@@ -360,6 +395,7 @@ void TypedPicker::Show(const QDateTime& value)
 bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == line_ && line_ && event->type() == QEvent::Paint) {
+        KeepTyped();
         ShowHeld();
         return false;
     }
@@ -481,8 +517,10 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
             // While typing the cursor moves in the text, not between sections.
             if (typing_) {
                 runStart_ = -1;  // no longer one run of keys
+                KeepTyped();
                 QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
                 QCoreApplication::sendEvent(line_, &copy);
+                NoteTyped();
                 return true;
             }
             break;

@@ -85,6 +85,10 @@ private:
     void Announce();
     void TellSelectionTypedOver();
     void Show(const QDateTime& value);
+    // The text the user has typed so far, and the caret in it, noted after
+    // every key; put back over a value's text set from code meanwhile.
+    void NoteTyped();
+    void KeepTyped();
 
     QDateTimeEdit* picker_;
     QLineEdit* line_;
@@ -100,6 +104,9 @@ private:
     QString held_;        // the refused text shown, else empty
     std::string heldWhy_;
     QDateTime last_;     // the value last announced by the picker
+    QString typed_;      // the text typed so far, while typing
+    int typedCursor_ = 0;
+    bool showingValue_ = false;  // the watcher itself shows a value (Show)
 };
 
 }  // namespace tw::widgets

@@ -1814,6 +1814,92 @@ TEST_F(CustomerPageTest, ACustomFieldNameGivenTwiceIsRefusedAndTheOneTypedOnIsDe
     w->DoneEditClick();
 }
 
+// A custom field renamed after "Add definition" and a new one named beside
+// it, each a key at a time, while the poll takes in another workstation's
+// change of the customers between two keys: the poll showed the window's
+// values again and put the names back as they stood before the typing, so
+// the rename began anew under the user's keys and Save defined the keys
+// typed after the poll. However the user then leaves the names (a click on
+// Save, Tab first, another window and back), the names defined are the
+// typed ones, as custom.dbf holds them.
+TEST_F(CustomerPageTest, CustomFieldNamesTypedAcrossThePollAreDefinedAsTyped)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    const std::string defined = window.Session().State.ScheduleFolder + "/custom.dbf";
+    enum class Leave { SaveClicked, TabThenSave, OtherWindowThenSave };
+    const struct {
+        const char* Name;
+        Leave How;
+        QString Renamed[2];  // typed onto slot 0's name before and after the poll
+        QString Added[2];    // typed into the first empty slot
+        const char* Labels;  // the labels after Save, in the window's order
+    } cases[] = {
+        {"Save clicked", Leave::SaveClicked, {QStringLiteral(" br"), QStringLiteral("eed")},
+         {QStringLiteral("Gate "), QStringLiteral("code")}, "DOG BREED|GATE CODE"},
+        {"Tab, then Save", Leave::TabThenSave, {QStringLiteral(" si"), QStringLiteral("ze")},
+         {QStringLiteral("Ala"), QStringLiteral("rm")}, "ALARM|DOG BREED SIZE|GATE CODE"},
+        {"another window, then Save", Leave::OtherWindowThenSave, {QStringLiteral(" co"), QStringLiteral("at")},
+         {QStringLiteral("Pa"), QStringLiteral("rking")}, "ALARM|DOG BREED SIZE COAT|GATE CODE|PARKING"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
+        customers::TCustomFields* w = page->CustomFieldsWindow();
+        auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        int empty = 0;
+        while (empty < customers::kCustomFieldSlots && !w->NameEdit(empty)->text().isEmpty())
+            ++empty;
+        ASSERT_LT(empty, customers::kCustomFieldSlots);
+        int renamed = 0;
+        while (renamed < empty && !w->NameEdit(renamed)->text().startsWith(QStringLiteral("DOG")))
+            ++renamed;
+        ASSERT_LT(renamed, empty) << "the DOG field's name shown";
+        controls::TFcEdit* edits[] = {w->NameEdit(renamed), w->NameEdit(empty)};
+        const QString* typed[] = {c.Renamed, c.Added};
+        QString expected[2];
+        for (int e = 0; e < 2; ++e) {
+            QTest::mouseClick(edits[e], Qt::LeftButton, {}, edits[e]->rect().center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edits[e]; }, 5000))
+                << "waited for the clicked name to have the keys";
+            QTest::keyClick(edits[e], Qt::Key_End);
+            expected[e] = edits[e]->text() + typed[e][0] + typed[e][1];
+            ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(typed[e][0]));
+            ASSERT_NO_FATAL_FAILURE(WriteElsewhere(brook, "CITY", "Quarry " + std::to_string(++round)));
+            window.Features().Pages->UpdatePollTimer();
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), edits[e]) << "the keys stay in the name";
+            ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(typed[e][1]));
+            EXPECT_EQ(edits[e]->text(), expected[e]);
+        }
+        auto* save = w->findChild<controls::TFcBitBtn*>("Save");
+        if (c.How == Leave::TabThenSave) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else if (c.How == Leave::OtherWindowThenSave) {
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active again";
+        }
+        for (int e = 0; e < 2; ++e)
+            EXPECT_EQ(edits[e]->text(), expected[e]);
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        EXPECT_EQ(w->StatusText(), QString());
+        QStringList labels;
+        for (int i = 0; i < customers::kCustomFieldSlots; ++i)
+            if (w->SlotLabel(i)->isVisible())
+                labels << w->SlotLabel(i)->text();
+        EXPECT_EQ(labels.join(u'|'), QLatin1String(c.Labels));
+        const std::string stored = CustomerRecords(defined, {QStringLiteral("NAME")});
+        for (const QString& label : labels)
+            EXPECT_NE(stored.find(label.toStdString() + "\n"), std::string::npos) << stored;
+        w->DoneEditClick();
+    }
+}
+
 // A refused value stays said while it is still shown marked: "Add
 // definition" clicked next wrote the window's emptied status line over the
 // reason, the value still refused and marked.

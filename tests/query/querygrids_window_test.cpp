@@ -1053,6 +1053,112 @@ TEST(QueryTypedDates, DatesTypedInTheLocalesFormRestrictTheTasks)
     }
 }
 
+// A restriction's date typed key by key while the poll takes in another
+// workstation's change between two keys, and left at once by Tab, by a click
+// on the tasks grid, or by another window taking the focus. The poll shows
+// the page's controls again, and the picker's text was set back to its value
+// under the keys: the rest of the date went in after it and was refused, or
+// taken as another date. The date typed is the date taken, in the locale's form.
+TEST(QueryTypedDates, ADateTypedAcrossThePollIsTheDateTaken)
+{
+    testing::ApplicationInUse application;
+    const auto restore = qScopeGuard([] { locale::PinLocale("en_US"); });
+    enum class Leave { Tab, ClickOnTheTasks, OtherWindow };
+    const struct {
+        const char* Locale;
+        const char* Picker;
+        const char* Typed[2];  // before and after the poll
+        QDate Taken;
+        Leave How;
+    } cases[] = {
+        {"en_US", "TaskStartDate", {"12/7/", "2026"}, QDate(2026, 12, 7), Leave::Tab},
+        {"en_US", "TaskEndDate", {"12/", "7/2026"}, QDate(2026, 12, 7), Leave::ClickOnTheTasks},
+        {"en_US", "TaskStartDate", {"12/8", "/2026"}, QDate(2026, 12, 8), Leave::OtherWindow},
+        {"de_DE", "TaskStartDate", {"7.12.", "2026"}, QDate(2026, 12, 7), Leave::Tab},
+        {"de_DE", "TaskEndDate", {"7.", "12.2026"}, QDate(2026, 12, 7), Leave::ClickOnTheTasks},
+        {"de_DE", "TaskStartDate", {"8.12", ".2026"}, QDate(2026, 12, 8), Leave::OtherWindow},
+    };
+    const char* shownLocale = "";
+    std::unique_ptr<testing::FreshUser> user;
+    std::unique_ptr<testing::Recorder> recorder;
+    std::unique_ptr<TMainScreen> window;
+    std::int32_t fitUnits = 0;
+    int moved = 0;
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Another program"));
+    elsewhere.resize(200, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Picker + " " + c.Typed[0] + c.Typed[1]);
+        if (std::string(shownLocale) != c.Locale) {
+            // The window is made after the locale is chosen, as a user's program is.
+            window.reset();
+            recorder.reset();
+            user.reset();
+            locale::PinLocale(c.Locale);
+            shownLocale = c.Locale;
+            user = std::make_unique<testing::FreshUser>();
+            recorder = std::make_unique<testing::Recorder>();
+            window = std::make_unique<TMainScreen>();
+            window->StartTimer();
+            ASSERT_TRUE(window->Session().State.TablesOpen);
+            const std::int32_t ann = examples::AddSampleResource(*window, "Ann");
+            const std::int32_t bob = examples::AddSampleResource(*window, "Bob");
+            fitUnits = examples::AddSampleTask(*window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 1});
+            examples::AddSampleTask(*window, ann, {"Ames", "Kitchen", "Paint walls", Day(7, 13), 1});
+            examples::AddSampleTask(*window, bob, {"Ames", "Kitchen", "Clear site", Day(8, 10), 2});
+            window->resize(1180, 760);
+            window->TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+            window->show();
+            window->StartClock()->stop();
+            window->Features().Query->ApplyCustomerQuery();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            auto* byDate = window->Features().Query->Page()->findChild<controls::TFcCheckBox*>("RestrictByDate");
+            QTest::mouseClick(byDate, Qt::LeftButton, {}, byDate->rect().center());
+            ASSERT_TRUE(byDate->Checked());
+        }
+        TQueryPage* page = window->Features().Query->Page();
+        auto* picker = page->findChild<QDateEdit*>(QLatin1String(c.Picker));
+        QLineEdit* line = picker->findChild<QLineEdit*>();
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QString::fromLatin1(c.Typed[0])));
+        // Another workstation moves a task; this one's poll takes it in.
+        testing::MoveSharedTask(window->Session().State.ScheduleFolder, fitUnits, (++moved % 2) ? 0.25 : -0.25);
+        ASSERT_FALSE(HasFatalFailure());
+        window->Features().Pages->UpdatePollTimer();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line->text(), QString::fromLatin1(c.Typed[0])) << "the typed text, under the poll";
+        ASSERT_EQ(QApplication::focusWidget(), picker) << "the keys stay in the date";
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QString::fromLatin1(c.Typed[1])));
+        switch (c.How) {
+        case Leave::Tab:
+            QTest::keyClick(picker, Qt::Key_Tab);
+            break;
+        case Leave::ClickOnTheTasks: {
+            QTableView* tasks = page->TasksGrid();
+            QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {},
+                              tasks->visualRect(tasks->model()->index(0, 0)).center());
+            break;
+        }
+        case Leave::OtherWindow:
+            elsewhere.show();
+            elsewhere.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere)) << "another window made active";
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the main window made active again";
+            break;
+        }
+        EXPECT_EQ(picker->date(), c.Taken);
+        EXPECT_FALSE(controls::MarkedUnsaved(picker));
+        EXPECT_EQ(window->StatusText(0), QString()) << "nothing refused";
+        for (const MessageBoxRequest& box : recorder->Boxes)
+            ADD_FAILURE() << box.Text.toStdString();
+        recorder->Boxes.clear();
+    }
+}
+
 // A new job has no task yet, but the tasks grid goes on listing what the
 // checked restrictions select: the caption above it names those tasks, and
 // says "No tasks" only above an empty grid.

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace tw::widgets {
 namespace {
 
@@ -168,6 +170,73 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         // What is put back is said, with what was typed.
         const std::string refusal = "'" + std::string(c.Typed) + "' is not a valid " + (c.Time ? "time" : "date");
         EXPECT_EQ(said, c.Beep ? std::vector<std::string>{refusal} : std::vector<std::string>{});
+    }
+}
+
+// A value set from code between two keys (a page that shows its controls
+// again as the poll takes another workstation's change in), the value the
+// picker has or another: its text was written over the keys typed so far,
+// and the keys after it made another date or none. What the user typed
+// stays shown with the caret where it was, and the whole of it is the value
+// taken at the Tab.
+TEST_F(TypedPickerTest, AValueSetFromCodeWhileTheUserTypesLeavesTheTyping)
+{
+    const struct {
+        const char* Locale;
+        bool Time;  // the time picker, else the date picker
+        const char* Typed[2];  // before and after the value set from code
+        QDateTime Set;         // invalid: the value the picker has, set again
+        const char* After;     // the text shown after Tab
+        bool CutEnd = false;   // the first keys' last two cut by Ctrl+X
+    } cases[] = {
+        {"en_US", false, {"12/", "9/2026"}, {}, "12/9/2026"},
+        {"en_US", false, {"12/9/19", "2026"}, {}, "12/9/2026", true},
+        {"en_US", false, {"1/5", "/2027"}, QDateTime(QDate(2026, 12, 25), QTime(0, 0)), "1/5/2027"},
+        {"en_US", true, {"1:3", "0 pm"}, {}, "1:30 PM"},
+        {"de_DE", false, {"17.12.", "2026"}, QDateTime(QDate(2026, 12, 25), QTime(0, 0)), "17.12.2026"},
+        {"de_DE", false, {"17.", "12.2026"}, {}, "17.12.2026"},
+        {"de_DE", true, {"13:", "30"}, QDateTime(QDate(2000, 1, 1), QTime(9, 15)), "13:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed[0] + (c.CutEnd ? " two cut, " : "")
+                     + c.Typed[1] + (c.Set.isValid() ? ", another value set" : ", the same value set"));
+        locale::PinLocale(c.Locale);
+        QWidget window;
+        auto* date = new QDateEdit(&window);
+        auto* time = new QTimeEdit(&window);
+        new QLineEdit(&window);  // where Tab goes
+        date->setDate(QDate(2026, 12, 24));
+        time->setTime(QTime(16, 30));
+        TypedPicker::Watch(date, nullptr);
+        TypedPicker::Watch(time, nullptr);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QDateTimeEdit* picker = c.Time ? static_cast<QDateTimeEdit*>(time) : date;
+        QLineEdit* line = picker->findChild<QLineEdit*>();
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker, QString::fromLatin1(c.Typed[0]));
+        if (c.CutEnd) {
+            // The user's own change of the line by the text field's keys
+            // (the last two characters selected and cut): kept so.
+            QTest::keyClick(picker, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(picker, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(picker, Qt::Key_X, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        picker->setDateTime(c.Set.isValid() ? c.Set : picker->dateTime());
+        QCoreApplication::processEvents();
+        const std::string kept = c.CutEnd ? std::string(c.Typed[0]).substr(0, std::strlen(c.Typed[0]) - 2)
+                                               : std::string(c.Typed[0]);
+        EXPECT_EQ(line->text().toStdString(), kept);
+        EXPECT_EQ(line->cursorPosition(), static_cast<int>(kept.size()));
+        QTest::keyClicks(picker, QString::fromLatin1(c.Typed[1]));
+        QTest::keyClick(picker, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), picker);
+        EXPECT_EQ(line->text().toStdString(), c.After);
+        EXPECT_FALSE(controls::MarkedUnsaved(picker));
     }
 }
 

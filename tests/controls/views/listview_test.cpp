@@ -242,6 +242,58 @@ TEST_F(ListTest, APastedCaptionIsTakenAsOneComposedLineInEveryViewStyle)
     }
 }
 
+// A caption being typed (a file renamed by F2) while the program marks its
+// item afresh (its image as a refresh finds it, its check): the view handed
+// the editor the item's caption again over the keys typed so far, and the
+// rename began anew. In every view style the caption taken is the one typed.
+TEST_F(ListTest, ACaptionTypedWhileItsItemIsMarkedAfreshIsTakenAsTyped)
+{
+    const struct {
+        const char* name;
+        void (*mark)(TFcListView*);
+    } cases[] = {
+        {"its image", [](TFcListView* l) {
+             l->Items().Item(0)->ImageIndex = 1;
+             l->Items().Changed(l->Items().Item(0));
+         }},
+        {"its check", [](TFcListView* l) {
+             l->Items().setData(l->Items().index(0, 0), Qt::Checked, Qt::CheckStateRole);
+         }},
+    };
+    for (const TFcViewStyle style : {vsIcon, vsReport}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(style == vsIcon ? "icon: " : "report: ") + c.name);
+            auto* l = Make<TFcListView>(300, 150);
+            l->SetColumns({{"Name", 120}});
+            l->SetCheckboxes(true);
+            l->Items().Add("pear", {});
+            l->Items().Add("Apple", {});
+            l->SetViewStyle(style);
+            QApplication::processEvents();
+            QAbstractItemView* view = l->CurrentView();
+            FocusOn(view);
+            const QRect pear = view->visualRect(view->model()->index(0, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pear.center());
+            QTest::qWait(QApplication::doubleClickInterval() + 50);  // a click, not the first of two
+            QTest::keyClick(view, Qt::Key_F2);
+            ASSERT_TRUE(l->IsEditing()) << "F2 opened the caption's editor";
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("Qui"));
+            c.mark(l);
+            QApplication::processEvents();
+            EXPECT_EQ(editor->text().toStdString(), "Qui");
+            QTest::keyClicks(editor, QStringLiteral("nce"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();  // the view takes the text after the key
+            EXPECT_FALSE(l->IsEditing());
+            EXPECT_EQ(l->Items().Item(0)->Caption.toStdString(), "Quince");
+            delete l;
+        }
+    }
+}
+
 TEST_F(ListTest, InReportViewWithRowSelectOnlyAClickOnTheCaptionStartsAnEdit)
 {
     auto* l = MakeList();

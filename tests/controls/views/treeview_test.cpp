@@ -77,6 +77,43 @@ TEST_F(TreeTest, APastedCaptionIsTakenAsOneComposedLine)
     }
 }
 
+// A caption being typed (a folder renamed by F2) while the program marks its
+// node afresh, as a refresh of the folders does (its image, its state): the view handed the editor
+// the node's caption again over the keys typed so far, and the rename began
+// anew. The caption taken at Return is the one typed.
+TEST_F(TreeTest, ACaptionTypedWhileItsNodeIsMarkedAfreshIsTakenAsTyped)
+{
+    const struct {
+        const char* name;
+        void (*mark)(TFcTreeNode);
+    } cases[] = {
+        {"its image", [](TFcTreeNode n) { n.SetImageIndex(2); }},
+        {"its state image", [](TFcTreeNode n) { n.SetStateIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* t = MakeTree();
+        FocusOn(t);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, On(t, b));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // a click, not the first of two
+        QTest::keyClick(t, Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing()) << "F2 opened the caption's editor";
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("Gam"));
+        c.mark(b);
+        QApplication::processEvents();
+        EXPECT_EQ(editor->text().toStdString(), "Gam");
+        QTest::keyClicks(editor, QStringLiteral("ma"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();  // the view takes the text after the key
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(b.Text().toStdString(), "Gamma");
+        delete t;
+    }
+}
+
 TEST_F(TreeTest, RightClickGivesTheNodeUnderThePointerItsMenuWithoutMovingTheSelection)
 {
     auto* t = MakeTree();
