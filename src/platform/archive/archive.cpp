@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 namespace tw::archive {
@@ -537,8 +539,10 @@ struct Part {
     bool ready = false;
 };
 
-std::vector<ArchiveEntry> WriteZipSpliced(ArchiveOutput& out, const std::vector<ArchiveSource>& files,
-                                          const EntryCallback& afterEach, unsigned workers)
+// Nothing when no thread could be started (nothing is written then).
+std::optional<std::vector<ArchiveEntry>> WriteZipSpliced(ArchiveOutput& out,
+                                                         const std::vector<ArchiveSource>& files,
+                                                         const EntryCallback& afterEach, unsigned workers)
 {
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, files.size()));
     std::vector<std::unique_ptr<Part>> parts(files.size());
@@ -599,8 +603,14 @@ std::vector<ArchiveEntry> WriteZipSpliced(ArchiveOutput& out, const std::vector<
         }
         changed.notify_all();
     };
-    for (unsigned t = 0; t < workers; ++t)
-        crew.threads.emplace_back(work);
+    try {
+        for (unsigned t = 0; t < workers; ++t)
+            crew.threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started do the work.
+        if (crew.threads.empty())
+            return std::nullopt;
+    }
 
     std::vector<ArchiveEntry> written;
     std::string directory;
@@ -628,7 +638,7 @@ std::vector<ArchiveEntry> WriteZipSpliced(ArchiveOutput& out, const std::vector<
             || recordAt + recordSize + kEndRecordSize != size || recordSize < kDirectoryRecordSize)
             throw bad();
         std::string record = part->spool.Range(recordAt, static_cast<std::size_t>(recordSize));
-        if (Le(record, 0, 4) != kDirectoryRecord || Le(record, 42, 4) != 0)
+        if (Le(record, 0, 4) != kDirectoryRecord || Le(record, 42, 4) != 0 || offset + recordAt >= 0xffffffffull)
             throw bad();
         PutLe(record, 42, offset, 4);
         directory += record;
@@ -717,8 +727,10 @@ std::vector<ArchiveEntry> WriteZip(ArchiveOutput& out, const std::vector<Archive
     Lib();  // bound here, so that a missing library is told before any thread starts
     if (workers == 0)
         workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
-    if (workers > 1 && files.size() > 1 && FitsWithoutZip64(files))
-        return WriteZipSpliced(out, files, afterEach, workers);
+    if (workers > 1 && files.size() > 1 && FitsWithoutZip64(files)) {
+        if (std::optional<std::vector<ArchiveEntry>> written = WriteZipSpliced(out, files, afterEach, workers))
+            return std::move(*written);
+    }
     WriteHandle w;
     WriteContext context{&out, {}};
     StartZip(w, context);
