@@ -381,9 +381,11 @@ void StartZip(WriteHandle& w, WriteContext& context)
 }
 
 // One file into the archive being written: its header and its data,
-// deflated. A stop raised meanwhile abandons it between two reads.
+// deflated. A stop raised meanwhile abandons it between two reads. Without
+// crc the entry's CRC is left for the caller to take from the archive's own
+// record (libarchive computes it from the same bytes).
 ArchiveEntry WriteEntry(WriteHandle& w, WriteContext& context, const ArchiveSource& file,
-                        std::vector<char>& buffer, const std::atomic<bool>* stop)
+                        std::vector<char>& buffer, const std::atomic<bool>* stop, bool crc = true)
 {
     Fd in;
     in.fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -410,8 +412,9 @@ ArchiveEntry WriteEntry(WriteHandle& w, WriteContext& context, const ArchiveSour
         }
         if (n == 0)
             break;
-        done.crc = static_cast<std::uint32_t>(
-            crc32(done.crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n)));
+        if (crc)
+            done.crc = static_cast<std::uint32_t>(
+                crc32(done.crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n)));
         done.size += static_cast<std::uint64_t>(n);
         if (Lib().write_data(w.a, buffer.data(), static_cast<size_t>(n)) != n)
             throw WriteFailure(w, context, "Cannot write " + file.entryName + " into the archive");
@@ -570,7 +573,7 @@ std::optional<std::vector<ArchiveEntry>> WriteZipSpliced(ArchiveOutput& out,
                 WriteHandle w;
                 WriteContext context{&part.spool, {}};
                 StartZip(w, context);
-                part.entry = WriteEntry(w, context, files[i], buffer, &stop);
+                part.entry = WriteEntry(w, context, files[i], buffer, &stop, false);
                 if (Lib().write_close(w.a) != ARCHIVE_OK)
                     throw WriteFailure(w, context, "Cannot complete the archive");
                 part.spool.Finish();
@@ -640,6 +643,9 @@ std::optional<std::vector<ArchiveEntry>> WriteZipSpliced(ArchiveOutput& out,
         std::string record = part->spool.Range(recordAt, static_cast<std::size_t>(recordSize));
         if (Le(record, 0, 4) != kDirectoryRecord || Le(record, 42, 4) != 0 || offset + recordAt >= 0xffffffffull)
             throw bad();
+        // The CRC the entry's data descriptor and record hold: the read-back
+        // inflates the data and checks it against this one.
+        part->entry.crc = static_cast<std::uint32_t>(Le(record, 16, 4));
         PutLe(record, 42, offset, 4);
         directory += record;
         part->spool.Copy(recordAt, put);
