@@ -1,6 +1,10 @@
 // "Backup all data" and the backup at exit of a 50 MB schedule database (every table in its layout,
 // the shared schedule filled with 50 MB of items with notes): the tables taken
 // through the engine, compressed, written, flushed and read back whole.
+// TW_BACKUP_BENCH_FOLDER names another database folder to back up instead,
+// such as the Database folder of a schedule as users keep it
+// (bench/reports/ganttprint_tool make <folder> 50000 users), whose two large
+// tables are compressed side by side.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -59,6 +63,12 @@ struct Scratch {
 // Made once per run: varied texts, so that deflate has real work to do.
 const std::string& Database()
 {
+    static const std::string given = [] {
+        const char* folder = ::getenv("TW_BACKUP_BENCH_FOLDER");
+        return std::string(folder ? folder : "");
+    }();
+    if (!given.empty())
+        return given;
     static const Scratch scratch{[] {
         char pattern[] = "/tmp/twbackupbenchXXXXXX";
         const std::string f = ::mkdtemp(pattern);

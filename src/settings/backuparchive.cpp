@@ -81,7 +81,11 @@ std::vector<archive::ArchiveSource> TakeSnapshot(const std::string& databaseFold
             continue;
         const std::string copyFolder = staging + "/" + std::to_string(++tableNumber);
         fs::create_directory(copyFolder);
-        db::CopyTable(databaseFolder, name, copyFolder, name);
+        {
+            // Thrown away once archived: no copy of it needs to reach the disk.
+            const db::UnseenFolder scratch(copyFolder);
+            db::CopyTable(databaseFolder, name, copyFolder, name);
+        }
         std::map<std::string, std::string> copied;  // extension -> copy
         for (const std::string& path : db::TableFamily(copyFolder, name))
             copied[ExtensionOf(path)] = path;

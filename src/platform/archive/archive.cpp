@@ -11,9 +11,18 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace tw::archive {
 
@@ -311,15 +320,29 @@ std::vector<ArchiveEntry> CentralDirectory(const std::string& path)
         if (at + 46 + nameLength + extraLength > dir.size())
             throw ArchiveError("truncated");
         e.name = dir.substr(at + 46, nameLength);
-        if (e.size == 0xffffffff) {
-            // The zip64 extra field holds the real size first.
+        // Where a reader that goes by the directory finds the entry: its
+        // local header, under the same name.
+        std::uint64_t localAt = Le(dir, at + 42, 4);
+        const bool compressedCut = Le(dir, at + 20, 4) == 0xffffffff;
+        if (e.size == 0xffffffff || compressedCut || localAt == 0xffffffff) {
+            // The zip64 extra field holds, in this order, each of the size,
+            // the compressed size and the header's offset that the record
+            // cuts short.
             std::size_t x = at + 46 + nameLength;
             const std::size_t xEnd = x + extraLength;
             bool found = false;
             while (x + 4 <= xEnd && !found) {
                 const std::uint64_t id = Le(dir, x, 2), length = Le(dir, x + 2, 2);
                 if (id == 0x0001) {
-                    e.size = Le(dir, x + 4, 8);
+                    std::size_t field = x + 4;
+                    if (e.size == 0xffffffff) {
+                        e.size = Le(dir, field, 8);
+                        field += 8;
+                    }
+                    if (compressedCut)
+                        field += 8;
+                    if (localAt == 0xffffffff)
+                        localAt = Le(dir, field, 8);
                     found = true;
                 }
                 x += 4 + length;
@@ -327,10 +350,326 @@ std::vector<ArchiveEntry> CentralDirectory(const std::string& path)
             if (!found)
                 throw ArchiveError("bad zip64 field");
         }
+        if (localAt + 30 + nameLength > fileSize)
+            throw ArchiveError("truncated");
+        const std::string local = ReadRange(in.fd, localAt, 30 + nameLength);
+        if (Le(local, 0, 4) != 0x04034b50 || local.compare(30, nameLength, e.name) != 0)
+            throw ArchiveError("no local header of " + e.name + " where the directory puts it");
         entries.push_back(e);
         at += 46 + nameLength + extraLength + commentLength;
     }
     return entries;
+}
+
+// The first failure the writer met: the medium's own text where it was the medium.
+ArchiveError WriteFailure(WriteHandle& w, const WriteContext& context, const std::string& what)
+{
+    return ArchiveError(context.failure.empty() ? what + ": " + ArchiveText(w.a) : context.failure);
+}
+
+void StartZip(WriteHandle& w, WriteContext& context)
+{
+    if (Lib().write_set_format_zip(w.a) != ARCHIVE_OK
+        || Lib().write_zip_set_compression_deflate(w.a) != ARCHIVE_OK
+        || Lib().write_set_options(w.a, "zip:hdrcharset=UTF-8") != ARCHIVE_OK)
+        throw WriteFailure(w, context, "Cannot prepare the archive");
+    // One write per 64 KiB and no padding after the last byte of the archive.
+    Lib().write_set_bytes_per_block(w.a, 64 * 1024);
+    Lib().write_set_bytes_in_last_block(w.a, 1);
+    if (Lib().write_open2(w.a, &context, nullptr, WriteCallback, nullptr, nullptr) != ARCHIVE_OK)
+        throw WriteFailure(w, context, "Cannot start the archive");
+}
+
+// One file into the archive being written: its header and its data,
+// deflated. A stop raised meanwhile abandons it between two reads. Without
+// crc the entry's CRC is left for the caller to take from the archive's own
+// record (libarchive computes it from the same bytes).
+ArchiveEntry WriteEntry(WriteHandle& w, WriteContext& context, const ArchiveSource& file,
+                        std::vector<char>& buffer, const std::atomic<bool>* stop, bool crc = true)
+{
+    Fd in;
+    in.fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
+        throw ArchiveError("Cannot read " + file.path + ": " + SystemText(errno));
+    EntryHandle entry;
+    Lib().entry_set_pathname_utf8(entry.e, file.entryName.c_str());
+    Lib().entry_set_filetype(entry.e, AE_IFREG);
+    Lib().entry_set_perm(entry.e, 0644);
+    Lib().entry_set_size(entry.e, st.st_size);
+    Lib().entry_set_mtime(entry.e, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    if (Lib().write_header(w.a, entry.e) != ARCHIVE_OK)
+        throw WriteFailure(w, context, "Cannot write " + file.entryName + " into the archive");
+    ArchiveEntry done{file.entryName, 0, static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0)), true};
+    for (;;) {
+        if (stop && stop->load())
+            throw ArchiveCancelled();
+        const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw ArchiveError("Cannot read " + file.path + ": " + SystemText(errno));
+        }
+        if (n == 0)
+            break;
+        if (crc)
+            done.crc = static_cast<std::uint32_t>(
+                crc32(done.crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n)));
+        done.size += static_cast<std::uint64_t>(n);
+        if (Lib().write_data(w.a, buffer.data(), static_cast<size_t>(n)) != n)
+            throw WriteFailure(w, context, "Cannot write " + file.entryName + " into the archive");
+    }
+    if (done.size != static_cast<std::uint64_t>(st.st_size))
+        throw ArchiveError("The file " + file.path + " changed while it was archived");
+    if (Lib().write_finish_entry(w.a) != ARCHIVE_OK)
+        throw WriteFailure(w, context, "Cannot write " + file.entryName + " into the archive");
+    return done;
+}
+
+// Compressing is nearly all of a backup's work, and each file deflates on
+// its own: several files are compressed at once, each into an archive of
+// its own, and those are joined into the one archive in the files' order.
+// An entry's local header, data and data descriptor hold no offset, so its
+// bytes are the same wherever it lies; only its central directory record
+// (the offset of its local header) and the end record are written anew.
+// The joined archive is byte for byte the one a single writer makes, as
+// long as nothing in it needs ZIP64 (a file or an offset past 4 GiB, more
+// than 65,535 entries): such an archive is written by the single writer.
+constexpr unsigned kMostWorkers = 4;
+// Entries compressed ahead of the one being joined, at most, for each worker:
+// what waits to be joined is held in memory.
+constexpr std::size_t kAheadPerWorker = 2;
+// What an entry's own archive keeps in memory; past it, the rest goes to a
+// temporary file (a large file that deflates badly, a photo).
+constexpr std::size_t kSpoolInMemory = 4 * 1024 * 1024;
+constexpr std::uint32_t kEndRecord = 0x06054b50;
+constexpr std::uint32_t kDirectoryRecord = 0x02014b50;
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kDirectoryRecordSize = 46;
+
+bool FitsWithoutZip64(const std::vector<ArchiveSource>& files)
+{
+    if (files.size() >= 0xffff)
+        return false;
+    // Deflate's worst case adds 5 bytes to each 16 KiB stored block; the
+    // headers of an entry stay well under 64 KiB.
+    std::uint64_t most = 0;
+    for (const ArchiveSource& file : files) {
+        struct stat st {};
+        if (::stat(file.path.c_str(), &st) != 0)
+            return false;  // the single writer tells what is wrong with it
+        const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+        most += size + size / 1024 + 64 * 1024 + 2 * file.entryName.size();
+    }
+    return most < 0xf0000000ull;
+}
+
+// The bytes of one entry's own archive: in memory, then in a temporary file
+// once they outgrow kSpoolInMemory.
+class Spool : public ArchiveOutput {
+public:
+    ~Spool() override
+    {
+        if (file_)
+            std::fclose(file_);
+    }
+    void Write(const void* data, std::size_t size) override
+    {
+        if (!file_ && memory_.size() + size > kSpoolInMemory) {
+            file_ = std::tmpfile();
+            if (!file_)
+                throw ArchiveError("Cannot keep the compressed data: " + SystemText(errno));
+            Put(memory_.data(), memory_.size());
+            std::string().swap(memory_);
+        }
+        if (file_)
+            Put(data, size);
+        else
+            memory_.append(static_cast<const char*>(data), size);
+        size_ += size;
+    }
+    void Finish() override
+    {
+        if (file_ && std::fflush(file_) != 0)
+            throw ArchiveError("Cannot keep the compressed data: " + SystemText(errno));
+    }
+    std::uint64_t Size() const { return size_; }
+    // Bytes [at, at + size) of what was written.
+    std::string Range(std::uint64_t at, std::size_t size) const
+    {
+        if (!file_)
+            return memory_.substr(static_cast<std::size_t>(at), size);
+        return ReadRange(::fileno(file_), at, size);
+    }
+    // Bytes [0, size) handed to sink piece by piece.
+    template <typename Sink>
+    void Copy(std::uint64_t size, Sink&& sink) const
+    {
+        if (!file_) {
+            sink(memory_.data(), static_cast<std::size_t>(size));
+            return;
+        }
+        for (std::uint64_t at = 0; at < size;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - at));
+            const std::string piece = ReadRange(::fileno(file_), at, n);
+            sink(piece.data(), n);
+            at += n;
+        }
+    }
+
+private:
+    void Put(const void* data, std::size_t size)
+    {
+        if (size > 0 && std::fwrite(data, 1, size, file_) != size)
+            throw ArchiveError("Cannot keep the compressed data: " + SystemText(errno));
+    }
+    std::string memory_;
+    std::FILE* file_ = nullptr;
+    std::uint64_t size_ = 0;
+};
+
+void PutLe(std::string& bytes, std::size_t at, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// One entry compressed by a worker: its own archive, or what went wrong.
+struct Part {
+    Spool spool;
+    ArchiveEntry entry;
+    std::exception_ptr failure;
+    bool ready = false;
+};
+
+// Nothing when no thread could be started (nothing is written then).
+std::optional<std::vector<ArchiveEntry>> WriteZipSpliced(ArchiveOutput& out,
+                                                         const std::vector<ArchiveSource>& files,
+                                                         const EntryCallback& afterEach, unsigned workers)
+{
+    workers = static_cast<unsigned>(std::min<std::size_t>(workers, files.size()));
+    std::vector<std::unique_ptr<Part>> parts(files.size());
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;    // the next entry a worker takes
+    std::size_t joined = 0;  // entries joined into the archive so far
+    std::atomic<bool> stop{false};
+    const std::size_t ahead = kAheadPerWorker * workers;
+
+    const auto work = [&] {
+        std::vector<char> buffer(kChunk);
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || next >= files.size() || next < joined + ahead; });
+                if (stop || next >= files.size())
+                    return;
+                i = next++;
+                parts[i] = std::make_unique<Part>();
+            }
+            Part& part = *parts[i];
+            try {
+                WriteHandle w;
+                WriteContext context{&part.spool, {}};
+                StartZip(w, context);
+                part.entry = WriteEntry(w, context, files[i], buffer, &stop, false);
+                if (Lib().write_close(w.a) != ARCHIVE_OK)
+                    throw WriteFailure(w, context, "Cannot complete the archive");
+                part.spool.Finish();
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(mutex);
+                part.ready = true;
+            }
+            changed.notify_all();
+        }
+    };
+    // Every way out stops the workers and waits for them: none outlives the
+    // files and the memory it works on.
+    struct Crew {
+        std::vector<std::thread> threads;
+        std::function<void()> halt;
+        ~Crew()
+        {
+            halt();
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } crew;
+    crew.halt = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+    };
+    try {
+        for (unsigned t = 0; t < workers; ++t)
+            crew.threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started do the work.
+        if (crew.threads.empty())
+            return std::nullopt;
+    }
+
+    std::vector<ArchiveEntry> written;
+    std::string directory;
+    std::uint64_t offset = 0;
+    const auto put = [&out](const char* data, std::size_t size) { out.Write(data, size); };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return parts[i] && parts[i]->ready; });
+        }
+        std::unique_ptr<Part> part = std::move(parts[i]);
+        if (part->failure)
+            std::rethrow_exception(part->failure);
+        // The entry's own archive: local header, data, descriptor; its one
+        // directory record; the end record.
+        const std::uint64_t size = part->spool.Size();
+        const auto bad = [&] {
+            return ArchiveError("Cannot write " + files[i].entryName + " into the archive: unexpected layout");
+        };
+        if (size < kEndRecordSize + kDirectoryRecordSize)
+            throw bad();
+        const std::string end = part->spool.Range(size - kEndRecordSize, kEndRecordSize);
+        const std::uint64_t recordSize = Le(end, 12, 4), recordAt = Le(end, 16, 4);
+        if (Le(end, 0, 4) != kEndRecord || Le(end, 8, 2) != 1 || Le(end, 10, 2) != 1 || Le(end, 20, 2) != 0
+            || recordAt + recordSize + kEndRecordSize != size || recordSize < kDirectoryRecordSize)
+            throw bad();
+        std::string record = part->spool.Range(recordAt, static_cast<std::size_t>(recordSize));
+        if (Le(record, 0, 4) != kDirectoryRecord || Le(record, 42, 4) != 0 || offset + recordAt >= 0xffffffffull)
+            throw bad();
+        // The CRC the entry's data descriptor and record hold: the read-back
+        // inflates the data and checks it against this one.
+        part->entry.crc = static_cast<std::uint32_t>(Le(record, 16, 4));
+        PutLe(record, 42, offset, 4);
+        directory += record;
+        part->spool.Copy(recordAt, put);
+        offset += recordAt;
+        written.push_back(part->entry);
+        part.reset();
+        {
+            const std::lock_guard lock(mutex);
+            joined = i + 1;
+        }
+        changed.notify_all();
+        if (afterEach && !afterEach(files[i].entryName))
+            throw ArchiveCancelled();
+    }
+    std::string end(kEndRecordSize, '\0');
+    PutLe(end, 0, kEndRecord, 4);
+    PutLe(end, 8, files.size(), 2);
+    PutLe(end, 10, files.size(), 2);
+    PutLe(end, 12, directory.size(), 4);
+    PutLe(end, 16, offset, 4);
+    out.Write(directory.data(), directory.size());
+    out.Write(end.data(), end.size());
+    out.Finish();
+    return written;
 }
 
 }  // namespace
@@ -389,65 +728,27 @@ std::vector<std::string> ListFolder(const std::string& folder)
 }
 
 std::vector<ArchiveEntry> WriteZip(ArchiveOutput& out, const std::vector<ArchiveSource>& files,
-                                   const EntryCallback& afterEach)
+                                   const EntryCallback& afterEach, unsigned workers)
 {
+    Lib();  // bound here, so that a missing library is told before any thread starts
+    if (workers == 0)
+        workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
+    if (workers > 1 && files.size() > 1 && FitsWithoutZip64(files)) {
+        if (std::optional<std::vector<ArchiveEntry>> written = WriteZipSpliced(out, files, afterEach, workers))
+            return std::move(*written);
+    }
     WriteHandle w;
     WriteContext context{&out, {}};
-    auto fail = [&](const std::string& what) -> ArchiveError {
-        return ArchiveError(context.failure.empty() ? what + ": " + ArchiveText(w.a) : context.failure);
-    };
-    if (Lib().write_set_format_zip(w.a) != ARCHIVE_OK
-        || Lib().write_zip_set_compression_deflate(w.a) != ARCHIVE_OK
-        || Lib().write_set_options(w.a, "zip:hdrcharset=UTF-8") != ARCHIVE_OK)
-        throw fail("Cannot prepare the archive");
-    // One write per 64 KiB and no padding after the last byte of the archive.
-    Lib().write_set_bytes_per_block(w.a, 64 * 1024);
-    Lib().write_set_bytes_in_last_block(w.a, 1);
-    if (Lib().write_open2(w.a, &context, nullptr, WriteCallback, nullptr, nullptr) != ARCHIVE_OK)
-        throw fail("Cannot start the archive");
-
+    StartZip(w, context);
     std::vector<ArchiveEntry> written;
     std::vector<char> buffer(kChunk);
     for (const ArchiveSource& file : files) {
-        Fd in;
-        in.fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
-            throw ArchiveError("Cannot read " + file.path + ": " + SystemText(errno));
-        EntryHandle entry;
-        Lib().entry_set_pathname_utf8(entry.e, file.entryName.c_str());
-        Lib().entry_set_filetype(entry.e, AE_IFREG);
-        Lib().entry_set_perm(entry.e, 0644);
-        Lib().entry_set_size(entry.e, st.st_size);
-        Lib().entry_set_mtime(entry.e, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-        if (Lib().write_header(w.a, entry.e) != ARCHIVE_OK)
-            throw fail("Cannot write " + file.entryName + " into the archive");
-        ArchiveEntry done{file.entryName, 0, static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0)), true};
-        for (;;) {
-            const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw ArchiveError("Cannot read " + file.path + ": " + SystemText(errno));
-            }
-            if (n == 0)
-                break;
-            done.crc = static_cast<std::uint32_t>(
-                crc32(done.crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n)));
-            done.size += static_cast<std::uint64_t>(n);
-            if (Lib().write_data(w.a, buffer.data(), static_cast<size_t>(n)) != n)
-                throw fail("Cannot write " + file.entryName + " into the archive");
-        }
-        if (done.size != static_cast<std::uint64_t>(st.st_size))
-            throw ArchiveError("The file " + file.path + " changed while it was archived");
-        if (Lib().write_finish_entry(w.a) != ARCHIVE_OK)
-            throw fail("Cannot write " + file.entryName + " into the archive");
-        written.push_back(done);
+        written.push_back(WriteEntry(w, context, file, buffer, nullptr));
         if (afterEach && !afterEach(file.entryName))
             throw ArchiveCancelled();
     }
     if (Lib().write_close(w.a) != ARCHIVE_OK)
-        throw fail("Cannot complete the archive");
+        throw WriteFailure(w, context, "Cannot complete the archive");
     out.Finish();
     return written;
 }

@@ -84,9 +84,13 @@ std::vector<std::string> ListFolder(const std::string& folder);
 
 // Writes a ZIP archive (deflate) of the files in the given order; returns
 // the entries as written (size and CRC of the bytes read). A file that
-// changes size while it is read is a failure.
+// changes size while it is read is a failure. Up to `workers` files are
+// compressed at once (0: as many as the machine has processors, at most
+// four; 1: one after the other on the calling thread); the archive's bytes
+// are the same either way, and afterEach is called on the calling thread,
+// in the files' order, once each file is written into the archive.
 std::vector<ArchiveEntry> WriteZip(ArchiveOutput& out, const std::vector<ArchiveSource>& files,
-                                   const EntryCallback& afterEach = {});
+                                   const EntryCallback& afterEach = {}, unsigned workers = 0);
 
 // The entries of an archive (ZIP or LHA), their data read to the end so that
 // size and CRC are those of the data actually stored.

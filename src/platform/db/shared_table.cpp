@@ -435,6 +435,12 @@ void MarkUnseenFolder(std::pair<std::uint64_t, std::uint64_t> identity, bool uns
     }
 }
 
+bool IsUnseenFolder(const std::string& folder)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_registryMutex);
+    return !UnseenFolders().empty() && UnseenFolders().count(Fs().identity(folder)) != 0;
+}
+
 void MarkUnseenTable(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen)
 {
     std::lock_guard<std::recursive_mutex> guard(g_registryMutex);

@@ -185,6 +185,8 @@ void AbandonPendingWrites();
 void MarkUnseenTable(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen);
 // The same for every table of a folder (by the folder's identity).
 void MarkUnseenFolder(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen);
+// Whether the tables of folder are unseen (MarkUnseenFolder).
+bool IsUnseenFolder(const std::string& folder);
 
 // Finishes a record write that a crashed process left in the table's record
 // journal (see record_journal.h); nothing when there is none.

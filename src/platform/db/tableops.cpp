@@ -622,6 +622,10 @@ void CopyTableFiles(const std::string& srcFolder, const std::string& srcName, co
         throw DbError(ErrorCode::InvalidArgument, "Cannot copy " + src.dbf + " onto itself", src.dbf);
     auto hold = HoldExclusive(dst.dbf);
     RemoveStaleTemps(dst.folder, dst.base);
+    // A copy into a folder nobody else sees (a backup's or a restore's
+    // staging folder, flushed by its own means where it must last) is
+    // neither flushed nor journaled: a crash leaves only that folder behind.
+    const bool unseen = IsUnseenFolder(dst.folder);
 
     // Read the source under its shared open lock and header lock, so no
     // writer is half way through while the bytes are taken.
@@ -667,7 +671,8 @@ void CopyTableFiles(const std::string& srcFolder, const std::string& srcName, co
             }
             if (&from == sf.get() && throughJournal)
                 ApplyPendingJournal(*out, pending);
-            out->sync();
+            if (!unseen)
+                out->sync();
             moves.push_back({tmp, to});
         };
         copyFile(*sf, dbf);
@@ -701,7 +706,23 @@ void CopyTableFiles(const std::string& srcFolder, const std::string& srcName, co
     // the old one in it goes (one without may stay).
     if (!dst.records.empty() && !RecordJournalIsEmpty(dst.records))
         removes.push_back(dst.records);
-    Commit(dst.folder, dst.base, moves, removes, dbf, "copy over");
+    if (!unseen) {
+        Commit(dst.folder, dst.base, moves, removes, dbf, "copy over");
+        return;
+    }
+    Fs().remove(ReadOrderPath(dst.folder, dst.base));
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        try {
+            Fs().rename(moves[i].tmp, moves[i].final);
+        } catch (const DbError& e) {
+            std::vector<std::string> left;
+            for (std::size_t j = i; j < moves.size(); ++j)
+                left.push_back(moves[j].tmp);
+            RemoveQuietly(left);
+            FailFor(e, "copy over", dbf);
+        }
+    }
+    RemoveQuietly(removes);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -205,6 +206,103 @@ TEST_F(ArchiveTest, CancelFromTheCallbackStopsWriting)
     int calls = 0;
     EXPECT_THROW(WriteZip(out, Sources(), [&](const std::string&) { return ++calls < 2; }), ArchiveCancelled);
     EXPECT_EQ(calls, 2);
+}
+
+// Several files compressed at once and joined make the very archive one
+// writer makes alone, and it expands to the files as they were: whatever
+// the number of files, their sizes, or an entry that outgrows memory.
+TEST_F(ArchiveTest, CompressingFilesAtOnceWritesTheSameBytes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> fill;
+        std::vector<unsigned> workers = {1, 2, 4};
+    };
+    const std::vector<Case> cases = {
+        {"a database's tables", [](const fs::path&) {}},
+        {"more files than are compressed ahead",
+         [](const fs::path& folder) {
+             for (int i = 0; i < 23; ++i)
+                 WriteFile(folder / ("photo" + std::to_string(i) + ".jpg"), SampleBytes(1000 * i, 10 + i));
+         }},
+        {"a file that deflates badly past the memory kept for one entry",
+         [](const fs::path& folder) {
+             std::string noise(4608 * 1024, '\0');
+             unsigned x = 7;
+             for (char& c : noise) {
+                 x = x * 1103515245u + 12345u;
+                 c = static_cast<char>(x >> 23);
+             }
+             WriteFile(folder / "customer.jpg", noise);
+         },
+         {1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fill(source_);
+        std::string alone;
+        for (unsigned workers : c.workers) {
+            const std::string zip = (root_ / ("w" + std::to_string(workers) + ".zip")).string();
+            fs::remove(zip);
+            std::vector<std::string> seen;
+            std::vector<ArchiveEntry> written;
+            {
+                FileOutput out(zip);
+                written = WriteZip(
+                    out, Sources(),
+                    [&](const std::string& n) {
+                        seen.push_back(n);
+                        return true;
+                    },
+                    workers);
+            }
+            EXPECT_EQ(seen, ListFolder(source_.string())) << workers << " at once";
+            EXPECT_NO_THROW(VerifyArchive(zip, written)) << workers << " at once";
+            if (workers == 1) {
+                alone = ReadFile(zip);
+                continue;
+            }
+            EXPECT_TRUE(ReadFile(zip) == alone) << workers << " at once";
+            const fs::path target = root_ / ("restore" + std::to_string(workers));
+            fs::remove_all(target);
+            fs::create_directory(target);
+            ExpandArchive(zip, target.string(), {}, false);
+            EXPECT_EQ(ListFolder(target.string()), ListFolder(source_.string()));
+            for (const std::string& name : ListFolder(source_.string()))
+                EXPECT_TRUE(ReadFile(target / name) == ReadFile(source_ / name)) << name;
+        }
+    }
+}
+
+// A file that cannot be read, and the user's Skip, stop the writing at that
+// file while the others are being compressed; nothing waits on a worker.
+TEST_F(ArchiveTest, AFailureOrCancelWhileFilesAreCompressedAtOnceStopsThere)
+{
+    for (int i = 0; i < 12; ++i)
+        WriteFile(source_ / ("t" + std::to_string(i) + ".dbf"), SampleBytes(50000, 40 + i));
+    std::vector<ArchiveSource> files = Sources();
+    files[5].path = (root_ / "gone.dbf").string();
+    {
+        FileOutput out((root_ / "f.zip").string());
+        std::vector<std::string> seen;
+        try {
+            WriteZip(
+                out, files,
+                [&](const std::string& n) {
+                    seen.push_back(n);
+                    return true;
+                },
+                4);
+            ADD_FAILURE() << "a missing file was archived";
+        } catch (const ArchiveError& e) {
+            EXPECT_NE(std::string(e.what()).find("gone.dbf"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(seen.size(), 5u);
+    }
+    FileOutput out((root_ / "s.zip").string());
+    int calls = 0;
+    EXPECT_THROW(WriteZip(out, Sources(), [&](const std::string&) { return ++calls < 3; }, 4), ArchiveCancelled);
+    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(ArchiveTest, FileOutputRefusesAnExistingFile)

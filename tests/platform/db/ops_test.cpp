@@ -16,6 +16,7 @@
 #include "db_test_util.h"
 #include "failing_fs.h"
 #include "platform/db/fileio.h"
+#include "support/synccountingfs.h"
 
 using namespace tw::db;
 using namespace tw::db::test;
@@ -37,6 +38,12 @@ void Fill(const std::string& folder, int n)
                                            + std::string(static_cast<std::size_t>(i * 37 % 900), '.'));
         t.post();
     }
+}
+
+std::string WholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -320,6 +327,38 @@ TEST(TableOps, CopyOverReplacesAllFiles)
     EXPECT_FALSE(std::filesystem::exists(b.file("People.twi")));
     OpenTable(t, b.path(), "people");
     EXPECT_EQ(t.fieldCount(), 1);
+}
+
+// A copy into a folder nobody else sees (a backup's snapshot, a restore's
+// staging) reaches the same files without a flush or a journal; a copy
+// into a folder in use still flushes what it puts in place.
+TEST(TableOps, CopyIntoAnUnseenFolderIsNotFlushed)
+{
+    for (const bool unseen : {false, true}) {
+        SCOPED_TRACE(unseen ? "unseen folder" : "folder in use");
+        TempDir a, b;
+        Fill(a.path(), 40);
+        tw::testing::SyncCountingFs counted;
+        SetFileSystem(&counted);
+        {
+            std::optional<UnseenFolder> scratch;
+            if (unseen)
+                scratch.emplace(b.path());
+            CopyTable(a.path(), "people", b.path(), "people");
+        }
+        SetFileSystem(nullptr);
+        if (unseen)
+            EXPECT_EQ(counted.Total(), 0) << counted.Listing();
+        else
+            EXPECT_GT(counted.Total(), 0);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(b.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"people.dbf", "people.dbt", "people.twi"}));
+        for (const std::string& name : names)
+            EXPECT_TRUE(WholeFile(b.file(name)) == WholeFile(a.file(name))) << name;
+    }
 }
 
 TEST(TableOps, DeleteAndExists)
