@@ -30,7 +30,8 @@ What must hold on every page and window:
   - Space on a backup file is heard as the file selected, also when it
     was selected already;
   - a check box pressed is heard checked, and pressed again unchecked, and
-    says so in its state;
+    says so in its state; Right on a chosen radio button (Insert time's
+    units) is heard as the next one checked, the keys on it;
   - the backup at exit, as the user closes the main window after the backup
     folder went: its window and the box saying the backup failed, read
     while both are up;
@@ -202,7 +203,7 @@ def find(root, test, hidden=False):
     return None
 
 
-KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50, "space": 0x20}
+KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50, "space": 0x20}
 
 
 def key(name):
@@ -564,6 +565,25 @@ def reader_run(locale):
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Insert time")))
         dialog = wait_for("the Insert time dialog", lambda: other_windows(program))[0]
         read_scene(where, program, [("Start", DATE), ("Start time", TIME), ("Length steps", None)])
+        # Tab stops only at the chosen unit: Right chooses the next one, and
+        # the reader is told it checked with the keys on it.
+        days = find(dialog, named(Atspi.Role.RADIO_BUTTON, "Days"))
+        weeks = find(dialog, named(Atspi.Role.RADIO_BUTTON, "Weeks"))
+        for _ in range(8):
+            if states(days).contains(State.FOCUSED):
+                break
+            key("Tab")
+            pump(0.2)
+        mark = len(ticks)
+        try:
+            wait_for("Tab to the chosen unit Days", lambda: states(days).contains(State.FOCUSED), timeout=5)
+            key("Right")
+            wait_for("Weeks heard checked after Right on Days", lambda: (label(weeks), True) in ticks[mark:],
+                     timeout=5)
+            if not (states(weeks).contains(State.CHECKED) and states(weeks).contains(State.FOCUSED)):
+                fail(where, f"after Right on Days, {label(weeks)} is not the checked unit with the keys")
+        except TimeoutError as e:
+            fail(where, f"{e}: the reader heard {ticks[mark:]}")
         press(find(dialog, named(Atspi.Role.PUSH_BUTTON, "Cancel")))
         wait_for("the Insert time dialog to close", lambda: not other_windows(program))
 
