@@ -59,7 +59,8 @@ forms):
   - Customer details: Ctrl+N adds a customer, heard; a name the table cannot
     hold typed on and Tab: refused without a box, marked "Not saved";
     Escape: the field heard with its saved name;
-  - Utilities: the backup folders and files, Space on a file chosen already,
+  - Utilities: the backup folders and files, a folder folded and unfolded
+    by Left and Right, Space on a file chosen already,
     Smart restore
     of the one backup by its name and its result, Empty database's result;
   - Setup: Ctrl+Tab from a field says the page; Escape from a field bound to
@@ -1046,7 +1047,12 @@ def utilities(program, orca, locale, w):
     turn_to(program, orca, w, "Utilities")
     said = tab_until(orca, locale, "the backup folders", lambda said: any(u.startswith("Backup folders") for u in said))
     judge(locale, "Utilities: Tab to the backup folders, the current folder heard", said,
-          [r"Backup folders \w+.*", "Backups"], NOT_ON_UTILITIES)
+          [r"Backup folders \w+.*", "Backups expanded"], NOT_ON_UTILITIES)
+    # The backup folder folded by Left and unfolded by Right, heard with its
+    # state each time.
+    step(orca, locale, "Utilities: Left folds the backup folder", ["Left"], [r"Backups collapsed"],
+         NOT_ON_UTILITIES)
+    step(orca, locale, "Utilities: Right unfolds it", ["Right"], [r"Backups expanded"], NOT_ON_UTILITIES)
     said = tab_until(orca, locale, "the backup files", lambda said: any(u.startswith("Backup files") for u in said))
     current = said[-1] if said and said[-1].endswith(".zip") else "the backup file"
     # Space on the file the keys are on: heard as chosen, also when it was
@@ -1185,6 +1191,8 @@ def main():
     try:
         if making.wait() != 0:
             raise SystemExit("orca_speech: sampleschedule failed")
+        # A folder in the backup folder, for the tree of backup folders to fold.
+        os.makedirs(os.path.join(FOLDER, "data", "tarnwick", "Backups", "Older"))
         shutil.copytree(FOLDER, FOLDER + ".made", symlinks=True)
         speech = SpeechServer()
         for locale in LOCALES:
