@@ -18,7 +18,10 @@ word: Orca would only start beside it by replacing it.
 Orca starts once the program is at rest (as a user starts it beside a
 program already open), under openbox, so that windows are activated as on a
 desktop, and speaks tool tips (as a user who wants hints heard sets it).
-Each step is judged on the whole of what was said after its key alone: the
+A key answered on the status bar (a nudge, a refusal) is waited for until
+its notice shows on the bus, then until Orca falls quiet: Orca's quiet
+alone came before the answer on a loaded machine. Each step is judged on
+the whole of what was said after its key alone: the
 utterances, in order, must be the ones the step expects and nothing else
 (nothing said twice, nothing of another grid or of a page not shown). Orca
 must be alive after every step and its speech must reach the file. The
@@ -35,7 +38,8 @@ forms):
     length that is none, typed in the desk's form, and Return: the field's
     text and the refusal heard once, the keys typed after it in the length
     and shown in the desk's form; Tab from one section of Start to the next;
-    F1; a day typed and Tab;
+    F1; a day typed and Tab; Right and Left on the chosen unit, the unit
+    they choose heard chosen;
   - the task editor from a bar: Up on the start date, a digit typed over it,
     a typed date, Up on the start time and on the date's year (the value
     alone), Ctrl+A (the whole date selected), a date that is none refused in
@@ -43,7 +47,9 @@ forms):
     last date a task can take and nudged by Move right past that date:
     refused in words, once at each press, the keys on Move right, and Up
     on the chart going on from the task;
-  - Work calendar: a refused time said in words, without a box;
+  - Work calendar: a check box heard with its state as Tab comes to it,
+    and checked and not checked at each Space; a refused time said in
+    words, without a box;
   - Add / Edit / Query: the Customers grid and Down, Down again at the last
     customer (the customer heard again), Ctrl+N in the Jobs grid
     and on its navigator's Add button, the Resources grid and a cell's
@@ -53,7 +59,8 @@ forms):
   - Customer details: Ctrl+N adds a customer, heard; a name the table cannot
     hold typed on and Tab: refused without a box, marked "Not saved";
     Escape: the field heard with its saved name;
-  - Utilities: the backup folders and files, Space on a file chosen already,
+  - Utilities: the backup folders and files, a folder folded and unfolded
+    by Left and Right, Space on a file chosen already,
     Smart restore
     of the one backup by its name and its result, Empty database's result;
   - Setup: Ctrl+Tab from a field says the page; Escape from a field bound to
@@ -353,6 +360,32 @@ class Program(atspibus.Program):
         return others[0] if others else None
 
 
+class Notices:
+    """The notices the program's status bars show a reader (a notification
+    coming to show), counted as they come: the end of the work of a key
+    that answers on the status bar, however long that work takes."""
+
+    def __init__(self):
+        self.count = 0
+        self.listener = Atspi.EventListener.new(self.seen)
+        self.listener.register("object:state-changed:showing")
+
+    def seen(self, event):
+        try:
+            if event.detail1 and event.source.get_role() == Atspi.Role.NOTIFICATION:
+                self.count += 1
+        except GLib.Error:
+            pass
+
+    def next(self):
+        """A test, made before the key, that a notice came since."""
+        before = self.count
+        return lambda: self.count > before
+
+
+notices = Notices()
+
+
 def walk(node):
     yield node
     if node.get_role() in (Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.TREE, Atspi.Role.LIST):
@@ -442,12 +475,14 @@ WORDS = {
     "en_US": {"table": "table", "text": "text", "read only": "read only", "selected": "selected",
               "panel": "panel", "deleted": "Selection deleted\\.", "frame": "frame", "page tab": "page tab",
               "button": "push button", "tool tip": "tool tip", "dialog": "dialog", "alert": "alert",
-              "tree": "tree", "spin button": "spin button", "list": "List with", "all": "entire document selected"},
+              "tree": "tree", "spin button": "spin button", "list": "List with", "all": "entire document selected",
+              "radio button": "radio button", "check box": "check box", "checked": "checked",
+              "not checked": "not checked"},
     "de_DE": {"table": "Tabelle", "text": "Text", "read only": "nur lesbar", "selected": "ausgewählt",
               "panel": "Panel", "deleted": "Auswahl gelöscht\\.", "frame": "Rahmen", "page tab": "Seitenreiter",
               "button": "Druckknopf", "tool tip": "Minihilfe", "dialog": "Dialog", "alert": "Alarm",
               "tree": "Baum", "spin button": "Einstellknopf", "list": "Liste mit",
-              "all": "das gesamte Dokument ist ausgewählt"},
+              "all": "das gesamte Dokument ist ausgewählt", "radio button": "Radioknopf"},
 }
 
 
@@ -763,13 +798,13 @@ def visualize(program, orca, locale, w):
     quarter = datetime.timedelta(minutes=15)
     if start:
         step(orca, locale, "Visualize: Move right", ["space"],
-             [rf"{span_heard(start + quarter, end + quarter, locale)}(, [\d.,]+ hours)?"])
+             [rf"{span_heard(start + quarter, end + quarter, locale)}(, [\d.,]+ hours)?"], until=notices.next())
         step(orca, locale, "Visualize: Move right again", ["space"],
-             [span_heard(start + 2 * quarter, end + 2 * quarter, locale)])
+             [span_heard(start + 2 * quarter, end + 2 * quarter, locale)], until=notices.next())
     tab_to(orca, w, "Lengthen", back=True)
     if start:
         step(orca, locale, "Visualize: Lengthen", ["space"],
-             [span_heard(start + 2 * quarter, end + 3 * quarter, locale)])
+             [span_heard(start + 2 * quarter, end + 3 * quarter, locale)], until=notices.next())
         # Turned away and back (the poll takes its turn meanwhile): the
         # chart still holds the end that was said.
         say_after(orca, "ctrl+Tab")
@@ -822,6 +857,12 @@ def insert_time(program, orca, locale, w):
     step(orca, locale, "Insert time: \"2\" \"0\" typed into Start's day, Tab", ["Tab"],
          lambda: [re.escape(text_of(start)), re.escape(re.split(r"\W", text_of(start))[-1 if locale == "en_US" else 1]),
                   w["selected"]])
+    # The units by the arrows: Tab stops only at the checked one, Right and
+    # Left choose the one after and before it, each heard chosen.
+    radio = rf"{w['selected']} {w['radio button']}"
+    tab_until(orca, locale, "the chosen unit", lambda said: any(u == f"Days {radio}" for u in said), back=True)
+    step(orca, locale, "Insert time: Right on the chosen unit", ["Right"], [rf"Weeks {radio}"])
+    step(orca, locale, "Insert time: Left back to the unit before", ["Left"], [rf"Days {radio}"])
     said = say_after(orca, "Escape", until=lambda: program.dialog() is None)
     trace("Insert time closed", said)
 
@@ -893,7 +934,8 @@ def task_editor(program, orca, locale, w):
     # dialog it is said in may be named first).
     step(orca, locale, "Task editor: a date that is none, Tab", ["Tab"], [
         r"Start time: .+", rf"(Edit task {w['dialog']})?",
-        rf"(Edit task {w['dialog']} )?'{re.escape('2/31/2027' if locale == 'en_US' else '31.02.2027')}' is not a valid date\.?"])
+        rf"(Edit task {w['dialog']} )?'{re.escape('2/31/2027' if locale == 'en_US' else '31.02.2027')}' is not a valid date\.?"],
+        until=notices.next())
     # Escape: the bar the editor was opened from, heard once.
     said = say_after(orca, "Escape", until=lambda: program.dialog() is None)
     judge(locale, "Task editor: Escape, the bar heard once", said, [
@@ -921,14 +963,17 @@ def task_editor(program, orca, locale, w):
     last = "12/31/2099" if locale == "en_US" else "31.12.2099"
     refusal = rf"The task would end after {re.escape(last)}, the last date a task can take"
     # Each step before it says the task's new times (the crew's working day
-    # ends somewhere after 4 PM).
+    # ends somewhere after 4 PM). Each press is answered on the status bar
+    # once the nudge is over and the reader has caught up: waited for, as
+    # a loaded machine can take longer than Orca's quiet to get there.
     for _ in range(40):
-        said = say_after(orca, "space")
+        said = say_after(orca, "space", until=notices.next())
         if not said or not re.fullmatch(r"12/3\S+ .+ to 12/31/2099 [^|]+|3\S+12\.2099 .+ to 31\.12\.2099 [^|]+",
                                          said[0]):
             break
     judge(locale, "Visualize: Move right past the last task date", said, [refusal])
-    step(orca, locale, "Visualize: Move right again past the last task date", ["space"], [refusal])
+    step(orca, locale, "Visualize: Move right again past the last task date", ["space"], [refusal],
+         until=notices.next())
     tab_until(orca, locale, "the chart", lambda said: any(u.startswith("Resource allocation chart") for u in said),
               back=True)
     step(orca, locale, "Visualize: Up on the chart after the refused nudge", ["Up"],
@@ -941,8 +986,16 @@ def work_calendar(program, orca, locale, w):
     # text stays as typed and the Tab goes on to the end of the day, as from
     # a text field (it went into the refused time's minutes).
     said = turn_to(program, orca, w, "Work calendar")
+    # A check box: its state heard as the keys come to it, and its new state
+    # at each Space (two, so the calendar is left as it was).
+    said = tab_until(orca, locale, "Sunday", lambda said: any(u.startswith("Sunday") for u in said), said=said)
+    judge(locale, "Work calendar: Tab to a check box, its state heard", said,
+          [rf"(Work calendar {w['page tab']})?", rf"(Working days for all {w['panel']})?",
+           rf"Sunday {w['check box']} {w['not checked']}"])
+    step(orca, locale, "Work calendar: Space checks it", ["space"], [w["checked"]])
+    step(orca, locale, "Work calendar: Space again unchecks it", ["space"], [w["not checked"]])
     said = tab_until(orca, locale, "Start working day at",
-                     lambda said: any(u.startswith("Start working day at") for u in said), said=said)
+                     lambda said: any(u.startswith("Start working day at") for u in said))
     trace("work calendar start", said)
     typed(orca, "7:")
     said = say_after(orca, "Tab")
@@ -994,7 +1047,12 @@ def utilities(program, orca, locale, w):
     turn_to(program, orca, w, "Utilities")
     said = tab_until(orca, locale, "the backup folders", lambda said: any(u.startswith("Backup folders") for u in said))
     judge(locale, "Utilities: Tab to the backup folders, the current folder heard", said,
-          [r"Backup folders \w+.*", "Backups"], NOT_ON_UTILITIES)
+          [r"Backup folders \w+.*", "Backups expanded"], NOT_ON_UTILITIES)
+    # The backup folder folded by Left and unfolded by Right, heard with its
+    # state each time.
+    step(orca, locale, "Utilities: Left folds the backup folder", ["Left"], [r"Backups collapsed"],
+         NOT_ON_UTILITIES)
+    step(orca, locale, "Utilities: Right unfolds it", ["Right"], [r"Backups expanded"], NOT_ON_UTILITIES)
     said = tab_until(orca, locale, "the backup files", lambda said: any(u.startswith("Backup files") for u in said))
     current = said[-1] if said and said[-1].endswith(".zip") else "the backup file"
     # Space on the file the keys are on: heard as chosen, also when it was
@@ -1133,6 +1191,8 @@ def main():
     try:
         if making.wait() != 0:
             raise SystemExit("orca_speech: sampleschedule failed")
+        # A folder in the backup folder, for the tree of backup folders to fold.
+        os.makedirs(os.path.join(FOLDER, "data", "tarnwick", "Backups", "Older"))
         shutil.copytree(FOLDER, FOLDER + ".made", symlinks=True)
         speech = SpeechServer()
         for locale in LOCALES:

@@ -30,7 +30,10 @@ What must hold on every page and window:
   - Space on a backup file is heard as the file selected, also when it
     was selected already;
   - a check box pressed is heard checked, and pressed again unchecked, and
-    says so in its state;
+    says so in its state; Right on a chosen radio button (Insert time's
+    units) is heard as the next one checked, the keys on it; a backup
+    folder folded by Left and unfolded by Right is heard again, with its
+    new state;
   - the backup at exit, as the user closes the main window after the backup
     folder went: its window and the box saying the backup failed, read
     while both are up;
@@ -98,6 +101,8 @@ def make_schedule():
 def await_schedule(making):
     if making.wait() != 0:
         raise SystemExit("sampleschedule failed")
+    # A folder in the backup folder, for the tree of backup folders to fold.
+    os.makedirs(os.path.join(FOLDER, "data", "tarnwick", "Backups", "Older"))
     shutil.copytree(FOLDER, FOLDER + ".made", symlinks=True)
 
 
@@ -202,7 +207,7 @@ def find(root, test, hidden=False):
     return None
 
 
-KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50, "space": 0x20}
+KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "Left": 0xff51, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50, "space": 0x20}
 
 
 def key(name):
@@ -564,6 +569,25 @@ def reader_run(locale):
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Insert time")))
         dialog = wait_for("the Insert time dialog", lambda: other_windows(program))[0]
         read_scene(where, program, [("Start", DATE), ("Start time", TIME), ("Length steps", None)])
+        # Tab stops only at the chosen unit: Right chooses the next one, and
+        # the reader is told it checked with the keys on it.
+        days = find(dialog, named(Atspi.Role.RADIO_BUTTON, "Days"))
+        weeks = find(dialog, named(Atspi.Role.RADIO_BUTTON, "Weeks"))
+        for _ in range(8):
+            if states(days).contains(State.FOCUSED):
+                break
+            key("Tab")
+            pump(0.2)
+        mark = len(ticks)
+        try:
+            wait_for("Tab to the chosen unit Days", lambda: states(days).contains(State.FOCUSED), timeout=5)
+            key("Right")
+            wait_for("Weeks heard checked after Right on Days", lambda: (label(weeks), True) in ticks[mark:],
+                     timeout=5)
+            if not (states(weeks).contains(State.CHECKED) and states(weeks).contains(State.FOCUSED)):
+                fail(where, f"after Right on Days, {label(weeks)} is not the checked unit with the keys")
+        except TimeoutError as e:
+            fail(where, f"{e}: the reader heard {ticks[mark:]}")
         press(find(dialog, named(Atspi.Role.PUSH_BUTTON, "Cancel")))
         wait_for("the Insert time dialog to close", lambda: not other_windows(program))
 
@@ -624,10 +648,29 @@ def reader_run(locale):
         except TimeoutError:
             fail(where, f"the reader heard {notices[mark:]}, the bar says {selected_bar()}")
 
+        # A backup folder folded by Left and unfolded by Right: the reader is
+        # told the folder again each time, with its new state.
+        where = f"{locale}, backup folders"
+        turn_to(program, "Utilities")
+        folders = find(program.main(), named(Atspi.Role.TREE, "Backup folders"))
+        Atspi.Component.grab_focus(folders)
+        backups = 'table cell "Backups"'
+        wait_for("the backup folder heard as the keys come to the tree", lambda: heard and heard[-1] == backups)
+        for press_key, unfolded in (("Left", False), ("Right", True)):
+            mark = len(heard)
+            key(press_key)
+            try:
+                wait_for(f"the folder heard again after {press_key}", lambda: backups in heard[mark:], timeout=5)
+            except TimeoutError:
+                fail(where, f"{press_key} on the folder Backups: the reader heard {heard[mark:]}")
+            folder = find(folders, named(Atspi.Role.TABLE_CELL, "Backups"))
+            if folder is None or states(folder).contains(State.EXPANDED) != unfolded:
+                fail(where, f"after {press_key} the folder Backups says it is "
+                            f"{'' if folder and states(folder).contains(State.EXPANDED) else 'not '}expanded")
+
         # A backup file is chosen by Space on it: the reader hears it
         # selected, the first time and again when it was selected already.
         where = f"{locale}, backup files"
-        turn_to(program, "Utilities")
         files = find(program.main(), named(Atspi.Role.LIST, "Backup files"))
         Atspi.Component.grab_focus(files)
         item = wait_for("a backup file heard as the keys come to the list",

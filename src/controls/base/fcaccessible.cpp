@@ -1276,7 +1276,7 @@ public:
     }
 
 private:
-    static bool MovesAbout(const QAbstractItemView* view, int key)
+    static bool MovesAbout(int key)
     {
         switch (key) {
         case Qt::Key_Up:
@@ -1284,10 +1284,14 @@ private:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
         case Qt::Key_Home:
-        case Qt::Key_End: return true;
-        // A tree's Left and Right fold and unfold, which a reader hears.
+        case Qt::Key_End:
+        // A tree's Left and Right fold and unfold the node the keys stay on:
+        // Qt's bridge to the desktop tells a reader no change of folding,
+        // and the user heard nothing. Told as the keys coming to the node,
+        // it is heard with its new state, as is a node the key cannot fold
+        // or unfold.
         case Qt::Key_Left:
-        case Qt::Key_Right: return !qobject_cast<const QTreeView*>(view);
+        case Qt::Key_Right: return true;
         default: return false;
         }
     }
@@ -1319,7 +1323,7 @@ private:
         if (!QAccessible::isActive() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return;
         const QPersistentModelIndex before = view->currentIndex();
-        const bool moves = MovesAbout(view, key->key());
+        const bool moves = MovesAbout(key->key());
         // Space that ticks an item is heard as the tick.
         const bool choosesAgain =
             key->key() == Qt::Key_Space && Chosen(view, before) && !before.data(Qt::CheckStateRole).isValid();

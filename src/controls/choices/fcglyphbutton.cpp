@@ -419,11 +419,42 @@ void TFcRadioButton::focusInEvent(QFocusEvent* event)
         SetChecked(true);
 }
 
+namespace {
+
+// The next radio button of the parent that can take the keys, in the order
+// Tab takes, round past the last (the previous one going back); the button
+// itself when it is the only one.
+TFcRadioButton* NextRadioOfParent(TFcRadioButton* from, bool forward)
+{
+    QWidget* parent = from->parentWidget();
+    for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        auto* radio = qobject_cast<TFcRadioButton*>(w);
+        if (radio && radio->parentWidget() == parent && radio->isEnabled() && radio->isVisible())
+            return radio;
+    }
+    return from;
+}
+
+}  // namespace
+
 void TFcRadioButton::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier) {
         event->accept();
         Click();
+        return;
+    }
+    // Tab stops only at the checked button of a parent: Left and Up go to
+    // the one before, Right to the one after, and the keys checking it
+    // choose it, as on every desktop (without them a keyboard user could
+    // never change the choice).
+    const bool back = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up;
+    if ((back || event->key() == Qt::Key_Right) && modifiers == Qt::NoModifier) {
+        event->accept();
+        if (TFcRadioButton* next = NextRadioOfParent(this, !back); next != this)
+            next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return;
     }
     TFcCustomGlyphButton::keyPressEvent(event);

@@ -12,6 +12,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 
@@ -288,6 +290,43 @@ TEST_F(Form, DownArrowClicksARadioButton)
     EXPECT_EQ(clicks, 1);
     QTest::keyClick(a, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(clicks, 1);
+}
+
+// Left, Up and Right move the keys round the radio buttons of the parent
+// (Down clicks the one the keys are on): focused so, each is checked. Tab
+// stops only at the checked one, so without the arrows a keyboard user could
+// never change the choice.
+TEST_F(Form, ArrowKeysMoveRoundTheRadioButtonsCheckingEach)
+{
+    auto* a = Add<TFcRadioButton>(QStringLiteral("A"));
+    auto* box = Add<TFcCheckBox>(QStringLiteral("Not a choice"));
+    auto* b = Add<TFcRadioButton>(QStringLiteral("B"));
+    auto* off = Add<TFcRadioButton>(QStringLiteral("Disabled"));
+    auto* c = Add<TFcRadioButton>(QStringLiteral("C"));
+    off->setEnabled(false);
+    a->SetChecked(true);
+    Show();
+    a->setFocus(Qt::TabFocusReason);
+    struct Case {
+        Qt::Key key;
+        TFcRadioButton* lands;
+    };
+    // The check box and the disabled button are passed by; the ends wrap.
+    const Case steps[] = {{Qt::Key_Right, b}, {Qt::Key_Right, c}, {Qt::Key_Right, a},
+                          {Qt::Key_Left, c},  {Qt::Key_Up, b},    {Qt::Key_Up, a}};
+    for (const Case& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "key " << QKeySequence(step.key).toString().toStdString() << " to "
+                                          << step.lands->Caption().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget(), step.lands);
+        for (TFcRadioButton* radio : {a, b, c})
+            EXPECT_EQ(radio->Checked(), radio == step.lands);
+    }
+    EXPECT_FALSE(off->Checked());
+    EXPECT_EQ(box->State(), cbUnchecked);
+    // With a modifier the arrow is not the radio button's.
+    QTest::keyClick(a, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), a);
 }
 
 TEST_F(Form, GrayedCycleRaisesAClickOnEachChangeInitStateNone)
