@@ -1,6 +1,7 @@
 #include "schedule/sync/namecopies.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -152,10 +153,15 @@ std::size_t MendItems(db::Table& table, const std::vector<NameCopy>& copies, boo
         const std::string* name = nullptr;
         std::string holding;
     };
+    struct BytesHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
     struct Bound {
         db::Field owner, stored;
         const NameCopy* copy;
-        std::unordered_map<std::string, Known> known;  // by the key field's stored bytes
+        // By the key field's stored bytes, looked up without a copy of them.
+        std::unordered_map<std::string, Known, BytesHash, std::equal_to<>> known;
     };
     std::vector<Bound> bound;
     for (const NameCopy& c : copies)
@@ -167,8 +173,10 @@ std::size_t MendItems(db::Table& table, const std::vector<NameCopy>& copies, boo
             // A job's summary row names no resource (as WriteNameCopies).
             if (b.copy->Kind == NamedRecord::Resource && !jobRowsToo && jobRow.asBoolean())
                 continue;
-            auto [known, first] = b.known.try_emplace(std::string(b.owner.storedBytes()));
-            if (first) {
+            const std::string_view ownerBytes = b.owner.storedBytes();
+            auto known = b.known.find(ownerBytes);
+            if (known == b.known.end()) {
+                known = b.known.emplace(std::string(ownerBytes), Known{}).first;
                 const auto name = b.copy->Names->find(b.owner.asInteger());
                 if (name != b.copy->Names->end())
                     known->second.name = &name->second;
