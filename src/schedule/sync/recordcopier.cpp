@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -185,21 +186,30 @@ namespace {
 // copy's rounding leaves as it is.
 bool KeptByRounding(std::string_view bytes, std::size_t keptDecimals)
 {
-    std::size_t i = bytes.find_first_not_of(' ');
-    if (i == std::string_view::npos)
+    // Every whole number and amount of every record of a forced pull comes
+    // here: one pass over the bytes, no search for a set of characters.
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end && *p == ' ')
+        ++p;
+    if (p == end)
         return false;
-    if (bytes[i] == '-')
-        ++i;
-    std::size_t whole = 0;
-    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
-        ++whole;
+    if (*p == '-')
+        ++p;
+    const char* const wholeFrom = p;
+    while (p != end && digit(*p))
+        ++p;
+    const std::ptrdiff_t whole = p - wholeFrom;
     if (whole == 0 || whole > 9)
         return false;
-    if (i < bytes.size() && bytes[i] == '.')
-        for (std::size_t decimals = 1; ++i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++decimals)
-            if (decimals > keptDecimals && bytes[i] != '0')
+    if (p != end && *p == '.')
+        for (std::size_t decimals = 1; ++p != end && digit(*p); ++decimals)
+            if (decimals > keptDecimals && *p != '0')
                 return false;
-    return bytes.find_first_not_of(' ', i) == std::string_view::npos;
+    while (p != end && *p == ' ')
+        ++p;
+    return p == end;
 }
 
 // A digit, and nothing but what a number is written with. Every number

@@ -1351,7 +1351,22 @@ TEST(RecordCopierComparison, EqualStoredBytesAreTheSameValueUnlessTheCopyWouldFi
         bool bothSides;
         bool same;
     };
+    // A number's bytes as another program may have written them, right-aligned.
+    const auto written = [](const char* field, std::string_view text) {
+        return [field, text](db::Table& t) {
+            db::Field f = t.fieldByName(field);
+            std::string bytes(f.storedBytes().size(), ' ');
+            bytes.replace(bytes.size() - text.size(), text.size(), text);
+            f.setStoredBytes(bytes);
+        };
+    };
     const Case cases[] = {
+        {"a whole number written with zero decimals", written("TID", "12.000"), true, true},
+        {"a whole number written with a fraction far out", written("TID", "12.0001"), true, false},
+        {"a negative fraction in a whole number", written("TID", "-0.50"), true, false},
+        {"a whole number with a blank inside", written("TID", "1 2"), true, false},
+        {"a cost written with a zero past the rounding", written("COST", "-1.23450"), true, true},
+        {"a cost written with a digit past the rounding", written("COST", "1.234501"), true, false},
         {"as copied", [](db::Table&) {}, true, true},
         {"the same start", [](db::Table& t) { t.fieldByName("SD").setAsFloat(46010.75); }, true, true},
         {"the same flag", [](db::Table& t) { t.fieldByName("USED").setAsBoolean(true); }, true, true},
