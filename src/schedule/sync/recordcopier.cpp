@@ -9,6 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tw::schedule {
 
 namespace {
@@ -181,13 +185,57 @@ void RecordCopier::GatherStretches()
 
 namespace {
 
+#if defined(__SSE2__)
+// KeptByRounding of at most 32 bytes, judged on masks of their kinds of
+// character (a bit for each byte) rather than byte by byte: every whole
+// number and amount of every record of a forced pull comes here.
+bool KeptByRoundingMasks(std::string_view bytes, std::size_t keptDecimals)
+{
+    char padded[32];
+    std::memset(padded, ' ', sizeof padded);  // blanks after the field, as after a number
+    std::memcpy(padded, bytes.data(), bytes.size());
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + 16));
+    const auto mask = [&](auto is) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(is(low)))
+            | static_cast<std::uint32_t>(_mm_movemask_epi8(is(high))) << 16;
+    };
+    const auto equal = [](char c) { return [c](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }; };
+    const std::uint32_t filled = ~mask(equal(' '));
+    const std::uint32_t digits = mask([](__m128i v) {
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);  // 0..9 unsigned
+    });
+    if (filled == 0)
+        return false;
+    const int first = __builtin_ctz(filled), last = 31 - __builtin_clz(filled);
+    const auto from = [](int at) { return at >= 32 ? 0u : ~0u << at; };  // the bits at and past `at`
+    if (filled != (from(first) & ~from(last + 1)))
+        return false;  // a blank between the number's characters
+    const int wholeFrom = (mask(equal('-')) >> first & 1u) != 0 ? first + 1 : first;
+    const std::uint32_t body = filled & from(wholeFrom);
+    const std::uint32_t point = body & mask(equal('.'));
+    if ((body & ~digits & ~point) != 0 || (point & (point - 1)) != 0)
+        return false;  // another character, or two points
+    const int wholeEnd = point != 0 ? __builtin_ctz(point) : last + 1;
+    const int whole = wholeEnd - wholeFrom;
+    if (whole < 1 || whole > 9)
+        return false;
+    // Decimals past the kept ones: zeros only.
+    const int pastKept = wholeEnd + 1 + static_cast<int>(keptDecimals);
+    return point == 0 || (body & from(pastKept) & ~mask(equal('0'))) == 0;
+}
+#endif
+
 // A plain stored number ([-]digits[.digits], blanks around it) of at most
 // nine whole digits whose decimals past the kept ones are all zero: what the
 // copy's rounding leaves as it is.
 bool KeptByRounding(std::string_view bytes, std::size_t keptDecimals)
 {
-    // Every whole number and amount of every record of a forced pull comes
-    // here: one pass over the bytes, no search for a set of characters.
+#if defined(__SSE2__)
+    if (bytes.size() <= 32)
+        return KeptByRoundingMasks(bytes, keptDecimals);
+#endif
     const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
     const char* p = bytes.data();
     const char* const end = p + bytes.size();

@@ -1365,6 +1365,7 @@ TEST(RecordCopierComparison, EqualStoredBytesAreTheSameValueUnlessTheCopyWouldFi
         {"a whole number written with a fraction far out", written("TID", "12.0001"), true, false},
         {"a negative fraction in a whole number", written("TID", "-0.50"), true, false},
         {"a whole number with a blank inside", written("TID", "1 2"), true, false},
+        {"a whole number with two points", written("TID", "12.5.3"), true, false},
         {"a cost written with a zero past the rounding", written("COST", "-1.23450"), true, true},
         {"a cost written with a digit past the rounding", written("COST", "1.234501"), true, false},
         {"as copied", [](db::Table&) {}, true, true},
