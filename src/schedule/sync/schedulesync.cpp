@@ -220,6 +220,11 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
         std::uint32_t recno;  // the working record that holds it, first in the walk's order (0: appended)
     };
     std::unordered_map<std::int32_t, Known> counters;
+    // The look-up by key that reaching a working record prepares (below) is
+    // built from this walk's records: a second walk of its own would read
+    // every working record again (a task list of 50,000 items is 58 MB, read
+    // through rather than kept).
+    working.prepareLocateAlongWalk("CHARTSID");
     // Counted on the walk: asking the table for its count first would read
     // every record of it once more (a table of 20,000 items is 25 MB).
     std::size_t workingRecords = 0;
