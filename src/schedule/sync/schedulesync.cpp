@@ -220,11 +220,6 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
         std::uint32_t recno;  // the working record that holds it, first in the walk's order (0: appended)
     };
     std::unordered_map<std::int32_t, Known> counters;
-    // The look-up by key that reaching a working record prepares (below) is
-    // built from this walk's records: a second walk of its own would read
-    // every working record again (a task list of 50,000 items is 58 MB, read
-    // through rather than kept).
-    working.prepareLocateAlongWalk("CHARTSID");
     // Counted on the walk: asking the table for its count first would read
     // every record of it once more (a table of 20,000 items is 25 MB).
     std::size_t workingRecords = 0;
@@ -1387,6 +1382,13 @@ bool ScheduleSync::PullChartUpdates(bool force, RowNumbers rows)
             // memory the process never touched (58 MB at 50,000 tasks, each
             // page zeroed by the kernel first) for no later reader.
             const db::ReadingThrough listOnce(t_.TasksTable3);
+            // A forced pull reaches every entry the shared list holds, and
+            // the look-up by key that reaching one prepares is built from
+            // the pull's first walk of the list, which reads every entry
+            // anyway: a walk of its own would read the list from the file
+            // once more (58 MB at 50,000 tasks). An empty list reaches none.
+            if (force && !t_.TasksTable3.isEmpty())
+                t_.TasksTable3.prepareLocateAlongWalk("CHARTSID");
             PullByCounter(t_.ITasksTable2, t_.TasksTable3,
                           RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_,
                           RowNumbers::Zeroed, &back, &level);
