@@ -19,7 +19,9 @@
 // and writes no row.
 // "start_peak_MB" is the most memory a start's process held. The steps that
 // take the time are measured one by one after a start, as the breakdown (in
-// the benchmark's own process, on a started window).
+// the benchmark's own process, on a started window): the tables opened, the
+// pull, the task ends, the chart, the work calendar and the start's repair of
+// the copies of names.
 #include <benchmark/benchmark.h>
 
 #include "app/features/allfeatures.h"
@@ -27,6 +29,7 @@
 #include "largeschedule.h"
 #include "platform/db/table.h"
 #include "programrun.h"
+#include "schedule/sync/namecopies.h"
 #include "sampleschedule.h"
 #include "testapplication.h"
 
@@ -224,7 +227,7 @@ BENCHMARK(BM_StartupToEveryTaskDrawn)
     ->Iterations(5);
 
 // The breakdown: each heavy step of the start-up again, on a started window.
-enum Step { OpenTables, Synchronise, Recompute, ChartBuild, WorkCalendar };
+enum Step { OpenTables, Synchronise, Recompute, ChartBuild, WorkCalendar, MendNames };
 
 void BM_StartupStep(benchmark::State& bench)
 {
@@ -243,14 +246,16 @@ void BM_StartupStep(benchmark::State& bench)
             break;
         case Recompute: window.Session().RecomputeAllTaskEnds(); break;
         case ChartBuild: window.Features().Visualize->BuildChart(true); break;
-        default: window.Features().Startup->RefreshWorkCalendar(); break;
+        case WorkCalendar: window.Features().Startup->RefreshWorkCalendar(); break;
+        // Every copy of a name already its record's: read, nothing written.
+        default: schedule::MendNameCopies(window.Session().ScheduleTables(), window.Session().Sync()); break;
         }
     }
     window.close();
 }
 BENCHMARK(BM_StartupStep)
-    ->ArgNames({"open0_sync1_recompute2_chart3_calendar4"})
-    ->DenseRange(OpenTables, WorkCalendar)
+    ->ArgNames({"open0_sync1_recompute2_chart3_calendar4_mendnames5"})
+    ->DenseRange(OpenTables, MendNames)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

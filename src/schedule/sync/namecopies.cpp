@@ -1,7 +1,10 @@
 #include "schedule/sync/namecopies.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -140,23 +143,55 @@ std::size_t MendItems(db::Table& table, const std::vector<NameCopy>& copies, boo
     db::Field counter = ScheduleItemField(table, &ScheduleItemRecord::UPDATE),
               chartsId = ScheduleItemField(table, &ScheduleItemRecord::CHARTSID),
               jobRow = ScheduleItemField(table, &ScheduleItemRecord::JOB);
+    // What one key field's stored bytes were found to mean: the name its
+    // record has (none: no such record, or one not named yet), and stored
+    // bytes of a copy found to hold that name. Equal stored bytes hold the
+    // same value, so a copy whose bytes are those is left alone unread; any
+    // other copy is read and compared as ever. A schedule of many tasks
+    // holds few names, and its copies in the same few ways.
+    struct Known {
+        const std::string* name = nullptr;
+        std::string holding;
+    };
+    struct BytesHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
     struct Bound {
         db::Field owner, stored;
         const NameCopy* copy;
+        // By the key field's stored bytes, looked up without a copy of them.
+        std::unordered_map<std::string, Known, BytesHash, std::equal_to<>> known;
     };
     std::vector<Bound> bound;
     for (const NameCopy& c : copies)
-        bound.push_back({ScheduleItemField(table, c.Owner), ScheduleItemField(table, c.Name), &c});
+        bound.push_back({ScheduleItemField(table, c.Owner), ScheduleItemField(table, c.Name), &c, {}});
+    std::vector<std::pair<db::Field*, const std::string*>> changes;
     for (table.first(); !table.eof(); table.next()) {
-        std::vector<std::pair<db::Field*, const std::string*>> changes;
+        changes.clear();
         for (Bound& b : bound) {
             // A job's summary row names no resource (as WriteNameCopies).
             if (b.copy->Kind == NamedRecord::Resource && !jobRowsToo && jobRow.asBoolean())
                 continue;
-            const auto name = b.copy->Names->find(b.owner.asInteger());
-            if (name == b.copy->Names->end() || Holds(b.stored, name->second))
+            const std::string_view ownerBytes = b.owner.storedBytes();
+            auto known = b.known.find(ownerBytes);
+            if (known == b.known.end()) {
+                known = b.known.emplace(std::string(ownerBytes), Known{}).first;
+                const auto name = b.copy->Names->find(b.owner.asInteger());
+                if (name != b.copy->Names->end())
+                    known->second.name = &name->second;
+            }
+            const Known& k = known->second;
+            if (k.name == nullptr)
                 continue;
-            changes.emplace_back(&b.stored, &name->second);
+            const std::string_view bytes = b.stored.storedBytes();
+            if (!k.holding.empty() && bytes == k.holding)
+                continue;
+            if (Holds(b.stored, *k.name)) {
+                known->second.holding.assign(bytes);
+                continue;
+            }
+            changes.emplace_back(&b.stored, k.name);
         }
         if (changes.empty())
             continue;

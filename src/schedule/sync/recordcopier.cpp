@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tw::schedule {
 
@@ -180,26 +185,79 @@ void RecordCopier::GatherStretches()
 
 namespace {
 
+#if defined(__SSE2__)
+// KeptByRounding of at most 32 bytes, judged on masks of their kinds of
+// character (a bit for each byte) rather than byte by byte: every whole
+// number and amount of every record of a forced pull comes here.
+bool KeptByRoundingMasks(std::string_view bytes, std::size_t keptDecimals)
+{
+    char padded[32];
+    std::memset(padded, ' ', sizeof padded);  // blanks after the field, as after a number
+    std::memcpy(padded, bytes.data(), bytes.size());
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + 16));
+    const auto mask = [&](auto is) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(is(low)))
+            | static_cast<std::uint32_t>(_mm_movemask_epi8(is(high))) << 16;
+    };
+    const auto equal = [](char c) { return [c](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }; };
+    const std::uint32_t filled = ~mask(equal(' '));
+    const std::uint32_t digits = mask([](__m128i v) {
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);  // 0..9 unsigned
+    });
+    if (filled == 0)
+        return false;
+    const int first = __builtin_ctz(filled), last = 31 - __builtin_clz(filled);
+    const auto from = [](int at) { return at >= 32 ? 0u : ~0u << at; };  // the bits at and past `at`
+    if (filled != (from(first) & ~from(last + 1)))
+        return false;  // a blank between the number's characters
+    const int wholeFrom = (mask(equal('-')) >> first & 1u) != 0 ? first + 1 : first;
+    const std::uint32_t body = filled & from(wholeFrom);
+    const std::uint32_t point = body & mask(equal('.'));
+    if ((body & ~digits & ~point) != 0 || (point & (point - 1)) != 0)
+        return false;  // another character, or two points
+    const int wholeEnd = point != 0 ? __builtin_ctz(point) : last + 1;
+    const int whole = wholeEnd - wholeFrom;
+    if (whole < 1 || whole > 9)
+        return false;
+    // Decimals past the kept ones: zeros only.
+    const int pastKept = wholeEnd + 1 + static_cast<int>(keptDecimals);
+    return point == 0 || (body & from(pastKept) & ~mask(equal('0'))) == 0;
+}
+#endif
+
 // A plain stored number ([-]digits[.digits], blanks around it) of at most
 // nine whole digits whose decimals past the kept ones are all zero: what the
 // copy's rounding leaves as it is.
 bool KeptByRounding(std::string_view bytes, std::size_t keptDecimals)
 {
-    std::size_t i = bytes.find_first_not_of(' ');
-    if (i == std::string_view::npos)
+#if defined(__SSE2__)
+    if (bytes.size() <= 32)
+        return KeptByRoundingMasks(bytes, keptDecimals);
+#endif
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end && *p == ' ')
+        ++p;
+    if (p == end)
         return false;
-    if (bytes[i] == '-')
-        ++i;
-    std::size_t whole = 0;
-    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
-        ++whole;
+    if (*p == '-')
+        ++p;
+    const char* const wholeFrom = p;
+    while (p != end && digit(*p))
+        ++p;
+    const std::ptrdiff_t whole = p - wholeFrom;
     if (whole == 0 || whole > 9)
         return false;
-    if (i < bytes.size() && bytes[i] == '.')
-        for (std::size_t decimals = 1; ++i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++decimals)
-            if (decimals > keptDecimals && bytes[i] != '0')
+    if (p != end && *p == '.')
+        for (std::size_t decimals = 1; ++p != end && digit(*p); ++decimals)
+            if (decimals > keptDecimals && *p != '0')
                 return false;
-    return bytes.find_first_not_of(' ', i) == std::string_view::npos;
+    while (p != end && *p == ' ')
+        ++p;
+    return p == end;
 }
 
 // A digit, and nothing but what a number is written with. Every number

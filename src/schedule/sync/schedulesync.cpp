@@ -1382,6 +1382,13 @@ bool ScheduleSync::PullChartUpdates(bool force, RowNumbers rows)
             // memory the process never touched (58 MB at 50,000 tasks, each
             // page zeroed by the kernel first) for no later reader.
             const db::ReadingThrough listOnce(t_.TasksTable3);
+            // A forced pull reaches every entry the shared list holds, and
+            // the look-up by key that reaching one prepares is built from
+            // the pull's first walk of the list, which reads every entry
+            // anyway: a walk of its own would read the list from the file
+            // once more (58 MB at 50,000 tasks). An empty list reaches none.
+            if (force && !t_.TasksTable3.isEmpty())
+                t_.TasksTable3.prepareLocateAlongWalk("CHARTSID");
             PullByCounter(t_.ITasksTable2, t_.TasksTable3,
                           RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_,
                           RowNumbers::Zeroed, &back, &level);

@@ -268,6 +268,61 @@ TEST_F(TwoWorkstations, TheStartBringsEveryCopyOfANameIntoLineWithItsRecord)
     EXPECT_TRUE(a->ui.Messages.empty()) << a->ui.MessagesText();
 }
 
+// The start's repair on a schedule of many copies of the same few names:
+// every copy is judged on its own, whatever the copies of the same key
+// before it held. A copy with the old name, one whose letters differ only
+// in case, and one whose key is written another way are mended among copies
+// that hold the name already; a copy that holds it with a blank before it is
+// left alone, as a copy that holds it is.
+TEST_F(TwoWorkstations, TheStartJudgesEveryCopyOfANameAmongManyThatHoldIt)
+{
+    PutRecord(a->CrewsTable2, {{"CREWID", "7"}, {"DESC", "Painters Y1"}});
+    PutRecord(a->CustomersTable2, {{"CID", "8"}, {"LAST", "Okafor"}, {"FIRST", "Ada"}, {"NAME", "Okafor, Ada"}});
+    PutRecord(a->JobsTable2, {{"JID", "9"}, {"CID", "8"}, {"DESC", "Heat pump"}, {"CUSTNAME", "Okafor, Ada"}});
+    struct Copy {
+        std::int32_t key;
+        const char* tdesc;
+        const char* custName;
+        const char* crewBytes;  // CREWID as stored, where not as the table writes it
+    };
+    const Copy copies[] = {
+        {201, "Painters Y1", "Okafor, Ada", nullptr}, {202, "Painters Y1", "Okafor, Ada", nullptr},
+        {203, "Painters", "Okafor, Ada", nullptr},    {204, " Painters Y1", "Okafor, Ada", nullptr},
+        {205, "Painters Y1", "OKAFOR, ADA", nullptr}, {206, "Painters Y1", "Okafor, Ada", nullptr},
+        {207, "Painters", "Okafor, Ada", "7"},
+    };
+    for (db::Table* t : {&a->ChartsTable5, &a->TasksTable3})
+        for (const Copy& c : copies) {
+            PutNamedItem(*t, c.key, 7, 8, 9, c.tdesc, c.custName, "Heat pump");
+            if (c.crewBytes == nullptr)
+                continue;
+            ASSERT_TRUE(t->locate("CHARTSID", db::Value(static_cast<double>(c.key))));
+            db::Field crew = t->fieldByName("CREWID");
+            std::string bytes(crew.storedBytes().size(), ' ');
+            bytes.replace(0, std::string_view(c.crewBytes).size(), c.crewBytes);
+            ASSERT_NE(bytes, crew.storedBytes()) << "written another way";
+            t->edit();
+            crew.setStoredBytes(bytes);
+            t->post();
+            ASSERT_EQ(crew.asInteger(), 7);
+        }
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+
+    // 203's and 207's TDESC and 205's CUSTNAME, in each working table.
+    EXPECT_EQ(MendNameCopies(a->tables, a->sync), 3u * 2);
+    for (db::Table* t : {&a->ChartsTable5, &a->TasksTable3, &a->IChartsTable, &a->ITasksTable2}) {
+        SCOPED_TRACE(t->tableName());
+        for (const Copy& c : copies) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(NamesOfItem(*t, c.key), "Painters Y1|Okafor, Ada|Heat pump");
+        }
+        ASSERT_TRUE(t->locate("CHARTSID", db::Value(204.0)));
+        EXPECT_EQ(t->fieldByName("TDESC").asString().rfind(" Painters Y1", 0), 0u) << "written though it held";
+    }
+    EXPECT_EQ(MendNameCopies(a->tables, a->sync), 0u) << "a second start";
+    EXPECT_TRUE(a->ui.Messages.empty()) << a->ui.MessagesText();
+}
+
 // What a rename, the start's repair of copies of a name left behind their
 // record, and a delete write into both copies under one take of the lock
 // leaves copies that were level before level after: the next add compares
@@ -1296,7 +1351,23 @@ TEST(RecordCopierComparison, EqualStoredBytesAreTheSameValueUnlessTheCopyWouldFi
         bool bothSides;
         bool same;
     };
+    // A number's bytes as another program may have written them, right-aligned.
+    const auto written = [](const char* field, std::string_view text) {
+        return [field, text](db::Table& t) {
+            db::Field f = t.fieldByName(field);
+            std::string bytes(f.storedBytes().size(), ' ');
+            bytes.replace(bytes.size() - text.size(), text.size(), text);
+            f.setStoredBytes(bytes);
+        };
+    };
     const Case cases[] = {
+        {"a whole number written with zero decimals", written("TID", "12.000"), true, true},
+        {"a whole number written with a fraction far out", written("TID", "12.0001"), true, false},
+        {"a negative fraction in a whole number", written("TID", "-0.50"), true, false},
+        {"a whole number with a blank inside", written("TID", "1 2"), true, false},
+        {"a whole number with two points", written("TID", "12.5.3"), true, false},
+        {"a cost written with a zero past the rounding", written("COST", "-1.23450"), true, true},
+        {"a cost written with a digit past the rounding", written("COST", "1.234501"), true, false},
         {"as copied", [](db::Table&) {}, true, true},
         {"the same start", [](db::Table& t) { t.fieldByName("SD").setAsFloat(46010.75); }, true, true},
         {"the same flag", [](db::Table& t) { t.fieldByName("USED").setAsBoolean(true); }, true, true},
