@@ -36,7 +36,9 @@
 # is started (tw_toolkit_floor, its peak at its first painted window), on the
 # script's Xvfb, once a round after the program's runs; the summary then
 # gives each case's median peak above the floor's beside Planner's, and
-# their ratio. -p needs Xvfb (not -o). Where Planner or its tools (see
+# their ratio, and the ratio of the whole peaks too (each toolkit's floor
+# left in: the figure a user reads off a process list). -p needs Xvfb (not
+# -o). Where Planner or its tools (see
 # planner-outside.sh) are not installed, its side is skipped with a line
 # that says so, and the program's peaks above the floor are given alone;
 # the script installs nothing. Every program side by side has its main
@@ -527,12 +529,12 @@ if [ "$summary" = 1 ]; then
     if [ "$planner" = 1 ]; then
       echo "Peak beside Planner's load and the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
       echo "above floor: the median peak less its toolkit's floor's median (Tarnwick: Qt's; Planner: GTK's where it ran);"
-      echo "ratio: Tarnwick's above floor / Planner's:"
+      echo "ratio: Tarnwick's above floor / Planner's; absolute: Tarnwick's peak / Planner's, floors left in:"
     else
       echo "Peak beside the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
       echo "above floor: the median peak less the floor's median; Planner not installed: its side skipped"
     fi
-    printf '%-24s %7s %9s %20s %12s %14s %8s\n' build tasks case "peak MB" "above floor" "Planner above" ratio
+    printf '%-24s %7s %9s %20s %12s %14s %8s %9s\n' build tasks case "peak MB" "above floor" "Planner above" ratio absolute
     for n in $sizes; do
       [[ $n =~ ^[0-9]+$ ]] || continue
       floor=$(awk -v n="$n" '$1 == "floor" && $3 == n && $4 == "window" { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
@@ -558,9 +560,10 @@ if [ "$summary" = 1 ]; then
             "$results" | outside_spread)
           awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v g="$plannerFloor" -v p="${planned%% *}" 'BEGIN {
             split(k, K, " ")
-            printf "%-24s %7s %9s %20s %12s %14s %8s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
+            printf "%-24s %7s %9s %20s %12s %14s %8s %9s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
               sprintf("%.1f", K[1] - f), (p == "" ? "-" : sprintf("%.1f", p - g)),
-              (p != "" && p - g > 0 ? sprintf("%.2f", (K[1] - f) / (p - g)) : "") }'
+              (p != "" && p - g > 0 ? sprintf("%.2f", (K[1] - f) / (p - g)) : ""),
+              (p != "" && p > 0 ? sprintf("%.2f", K[1] / p) : "") }'
         done
       done
     done
