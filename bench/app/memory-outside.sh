@@ -171,10 +171,16 @@ traced=0
 # a page size above 4 kB does the same for every page. Without the shared
 # memory, Qt keeps a buffer of 4 MB for the pieces of the main window's
 # picture it sends the server: 2.5 to 2.7 MB more resident at every size
-# here (OUTSIDE_XVFB_NO_SHM=1), none of it in the floor's peak. The
-# environment's malloc settings are taken away from the runs, so that
-# every run has glibc's and the program's own; $1 is 1 when the runs are
-# traced.
+# here (OUTSIDE_XVFB_NO_SHM=1), none of it in the floor's peak. Measured
+# here, every page and dialog: two processors for eight (5,000 tasks), 22
+# font files for 159 and a German locale (2,000) left the traced peak as
+# it was (the kernel's mark alone moved by up to 0.9 MB); the heap in large
+# pages, as "always" lays it where the program's exception is refused
+# (GLIBC_TUNABLES=glibc.malloc.hugetlb=1 comes near), was 0.3 MB more at
+# 2,000 and 1.2 to 1.9 MB more at 5,000. The environment's malloc settings
+# are taken away from the runs, so that every run has glibc's and the
+# program's own, and so are the desktop's (outside_plain_environment in
+# outside-common.sh); $1 is 1 when the runs are traced.
 outside_memory_settings() {
   local shm=on fonts cache thp arenas=
   [ "${OUTSIDE_XVFB_NO_SHM:-0}" = 0 ] || shm=off
@@ -200,7 +206,9 @@ outside_memory_settings() {
     "fontconfig's cache ${cache:-?} kB; large pages unasked: $thp; kernel $kernel;" \
     "$(ldd --version 2> /dev/null | head -1 | sed -E 's/.* ([0-9.]+)$/glibc \1/');" \
     "malloc settings of the environment:" \
-    "$([ -z "$arenas" ] && echo none || echo "${arenas# } (taken away from the runs)"); the peak:" \
+    "$([ -z "$arenas" ] && echo none || echo "${arenas# } (taken away from the runs)");" \
+    "desktop settings of the environment: ${outside_taken_settings:-none}$([ -z "$outside_taken_settings" ] ||
+      echo " (taken away from the runs)"); the peak:" \
     "$([ "$1" = 1 ] && echo "the kernel's high-water mark or the 5-ms trace's, the larger" ||
       echo "the kernel's high-water mark alone (build tw_memory_trace to trace it)")"
 }
