@@ -1090,6 +1090,18 @@ void Table::post()
     doPost(false);
 }
 
+bool Table::postIfChanged()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        notify(TableEvent::BeforePost);
+    if (state_ == State::Edit && pendingMemos_.empty() && buffer_ == editBase_) {
+        cancel();
+        return false;
+    }
+    doPost(false);
+    return state_ == State::Browse;
+}
+
 void Table::doPost(bool durable, Flush flush)
 {
     requireActive();
