@@ -424,7 +424,8 @@ protected:
     {
         std::map<std::string, int> writes;
         for (const auto& [path, count] : Counted().Writes()) {
-            const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toLower().toStdString();
+            const std::string name =
+                QFileInfo(QString::fromStdString(path)).fileName().toLower().toStdString();
             for (const char* table : {"params.", "eparams.", "qbsetup.", "mycomp."})
                 if (name.rfind(table, 0) == 0)
                     writes[name] += count;
@@ -436,7 +437,8 @@ protected:
         auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
         for (int i = 0; i < pages->PageCount(); ++i) {
             const controls::TRect tab = pages->TabRect(i);
-            QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+            QTest::mouseClick(pages, Qt::LeftButton, {},
+                              QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
             ASSERT_EQ(pages->ActivePageIndex(), i) << "the click on tab " << i << " turned the page";
         }
     }
@@ -480,12 +482,14 @@ TEST_F(SetupWritesTest, OpeningTurningThePagesAndClosingWritesNoSetting)
         OpenFromUtilities([&] {
             TurnEveryPage();
             if (c.page) {
-                Find<controls::TFcPageControl>("GeneralSetupTabs")->SetActivePage(Find<controls::TFcTabSheet>(c.page));
+                Find<controls::TFcPageControl>("GeneralSetupTabs")
+                    ->SetActivePage(Find<controls::TFcTabSheet>(c.page));
                 Click(c.button);
             } else if (c.button) {
                 Click(c.button);
             } else {
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Dialog(), Qt::Key_Escape);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Dialog(),
+                                Qt::Key_Escape);
             }
             EXPECT_FALSE(Dialog().isVisible()) << "the dialog closed";
         });
@@ -509,7 +513,8 @@ TEST_F(SetupWritesTest, WhatTheUserTypesIsStillWritten)
         OpenFromUtilities([&] {
             auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
             pages->SetActivePage(Dialog().EMailSetupTab());
-            for (const auto& [edit, text] : {std::pair{"DBEdit39", host}, std::pair{"DBEdit1", QStringLiteral("2525")}}) {
+            for (const auto& [edit, text] :
+                 {std::pair{"DBEdit39", host}, std::pair{"DBEdit1", QStringLiteral("2525")}}) {
                 auto* field = Find<QLineEdit>(edit);
                 QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -530,7 +535,8 @@ TEST_F(SetupWritesTest, WhatTheUserTypesIsStillWritten)
             QTest::keyClick(pending, Qt::Key_Tab);
             Click("SaveJobStatusDefs");
         });
-        EXPECT_EQ(QString::fromStdString(Stored(window.Session().Data().ParamsTable, "PENDING")).trimmed(), status);
+        EXPECT_EQ(QString::fromStdString(Stored(window.Session().Data().ParamsTable, "PENDING")).trimmed(),
+                  status);
         OpenFromUtilities([&] {
             auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
             pages->SetActivePage(Dialog().GeneralSetupTab());

@@ -57,8 +57,8 @@ public:
     std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
     {
         ++Opens[p];
-        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), syncs_, reads_, locks_, bytesRead_,
-                                              writes_);
+        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), syncs_, reads_, locks_,
+                                              bytesRead_, writes_);
     }
     std::vector<std::string> list(const std::string& f) override
     {
