@@ -462,8 +462,10 @@ void Table::close()
 
 void Table::checkBrowseMode()
 {
+    // A move leaves the record as the edit left it: one that changed
+    // nothing (a key typed and taken back) is not written.
     if (state_ == State::Edit || state_ == State::Insert)
-        post();
+        postIfChanged();
 }
 
 bool Table::dropFinishedJournal()
