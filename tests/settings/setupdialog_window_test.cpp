@@ -432,6 +432,14 @@ protected:
         }
         return writes;
     }
+    static int CalendarWrites()
+    {
+        int writes = 0;
+        for (const auto& [path, count] : Counted().Writes())
+            if (QFileInfo(QString::fromStdString(path)).fileName().startsWith("calendar", Qt::CaseInsensitive))
+                writes += count;
+        return writes;
+    }
     void TurnEveryPage()
     {
         auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
@@ -548,6 +556,30 @@ TEST_F(SetupWritesTest, WhatTheUserTypesIsStillWritten)
             EXPECT_EQ(StoredNumber(window.Session().Data().QBSetupTable, "MATCH"), other);
         });
     }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The other pages filled from these tables (My company, the work calendar,
+// Utilities) are looked at the same way: turning every tab of the main
+// window by its tab and back writes no settings or calendar table.
+TEST_F(SetupWritesTest, TurningEveryTabWritesNoSettingOrCalendar)
+{
+    auto* tabs = window.TabControl();
+    const std::map<std::string, int> before = SettingsWrites();
+    const int calendarBefore = CalendarWrites();
+    ASSERT_GT(calendarBefore, 0) << "the writes of the sample's calendars are counted";
+    for (int i = 0; i <= tabs->PageCount(); ++i) {
+        const int index = i % tabs->PageCount();
+        const controls::TRect tab = tabs->TabRect(index);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tabs->ActivePageIndex(), index) << "the click on tab " << index << " turned the page";
+    }
+    const std::map<std::string, int> after = SettingsWrites();
+    for (const auto& [file, count] : after)
+        EXPECT_EQ(count - (before.count(file) ? before.at(file) : 0), 0) << "writes into " << file;
+    EXPECT_EQ(CalendarWrites() - calendarBefore, 0) << "writes into the work calendars";
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }
