@@ -36,7 +36,9 @@
 # is started (tw_toolkit_floor, its peak at its first painted window), on the
 # script's Xvfb, once a round after the program's runs; the summary then
 # gives each case's median peak above the floor's beside Planner's, and
-# their ratio. -p needs Xvfb (not -o). Where Planner or its tools (see
+# their ratio, and the ratio of the whole peaks too (each toolkit's floor
+# left in: the figure a user reads off a process list). -p needs Xvfb (not
+# -o). Where Planner or its tools (see
 # planner-outside.sh) are not installed, its side is skipped with a line
 # that says so, and the program's peaks above the floor are given alone;
 # the script installs nothing. Every program side by side has its main
@@ -169,10 +171,16 @@ traced=0
 # a page size above 4 kB does the same for every page. Without the shared
 # memory, Qt keeps a buffer of 4 MB for the pieces of the main window's
 # picture it sends the server: 2.5 to 2.7 MB more resident at every size
-# here (OUTSIDE_XVFB_NO_SHM=1), none of it in the floor's peak. The
-# environment's malloc settings are taken away from the runs, so that
-# every run has glibc's and the program's own; $1 is 1 when the runs are
-# traced.
+# here (OUTSIDE_XVFB_NO_SHM=1), none of it in the floor's peak. Measured
+# here, every page and dialog: two processors for eight (5,000 tasks), 22
+# font files for 159 and a German locale (2,000) left the traced peak as
+# it was (the kernel's mark alone moved by up to 0.9 MB); the heap in large
+# pages, as "always" lays it where the program's exception is refused
+# (GLIBC_TUNABLES=glibc.malloc.hugetlb=1 comes near), was 0.3 MB more at
+# 2,000 and 1.2 to 1.9 MB more at 5,000. The environment's malloc settings
+# are taken away from the runs, so that every run has glibc's and the
+# program's own, and so are the desktop's (outside_plain_environment in
+# outside-common.sh); $1 is 1 when the runs are traced.
 outside_memory_settings() {
   local shm=on fonts cache thp arenas=
   [ "${OUTSIDE_XVFB_NO_SHM:-0}" = 0 ] || shm=off
@@ -198,7 +206,9 @@ outside_memory_settings() {
     "fontconfig's cache ${cache:-?} kB; large pages unasked: $thp; kernel $kernel;" \
     "$(ldd --version 2> /dev/null | head -1 | sed -E 's/.* ([0-9.]+)$/glibc \1/');" \
     "malloc settings of the environment:" \
-    "$([ -z "$arenas" ] && echo none || echo "${arenas# } (taken away from the runs)"); the peak:" \
+    "$([ -z "$arenas" ] && echo none || echo "${arenas# } (taken away from the runs)");" \
+    "desktop settings of the environment: ${outside_taken_settings:-none}$([ -z "$outside_taken_settings" ] ||
+      echo " (taken away from the runs)"); the peak:" \
     "$([ "$1" = 1 ] && echo "the kernel's high-water mark or the 5-ms trace's, the larger" ||
       echo "the kernel's high-water mark alone (build tw_memory_trace to trace it)")"
 }
@@ -527,12 +537,12 @@ if [ "$summary" = 1 ]; then
     if [ "$planner" = 1 ]; then
       echo "Peak beside Planner's load and the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
       echo "above floor: the median peak less its toolkit's floor's median (Tarnwick: Qt's; Planner: GTK's where it ran);"
-      echo "ratio: Tarnwick's above floor / Planner's:"
+      echo "ratio: Tarnwick's above floor / Planner's; absolute: Tarnwick's peak / Planner's, floors left in:"
     else
       echo "Peak beside the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
       echo "above floor: the median peak less the floor's median; Planner not installed: its side skipped"
     fi
-    printf '%-24s %7s %9s %20s %12s %14s %8s\n' build tasks case "peak MB" "above floor" "Planner above" ratio
+    printf '%-24s %7s %9s %20s %12s %14s %8s %9s\n' build tasks case "peak MB" "above floor" "Planner above" ratio absolute
     for n in $sizes; do
       [[ $n =~ ^[0-9]+$ ]] || continue
       floor=$(awk -v n="$n" '$1 == "floor" && $3 == n && $4 == "window" { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
@@ -558,9 +568,10 @@ if [ "$summary" = 1 ]; then
             "$results" | outside_spread)
           awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v g="$plannerFloor" -v p="${planned%% *}" 'BEGIN {
             split(k, K, " ")
-            printf "%-24s %7s %9s %20s %12s %14s %8s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
+            printf "%-24s %7s %9s %20s %12s %14s %8s %9s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
               sprintf("%.1f", K[1] - f), (p == "" ? "-" : sprintf("%.1f", p - g)),
-              (p != "" && p - g > 0 ? sprintf("%.2f", (K[1] - f) / (p - g)) : "") }'
+              (p != "" && p - g > 0 ? sprintf("%.2f", (K[1] - f) / (p - g)) : ""),
+              (p != "" && p > 0 ? sprintf("%.2f", K[1] / p) : "") }'
         done
       done
     done

@@ -584,13 +584,36 @@ outside_floor_start() {
   sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms, faults ([0-9]+), peak ([0-9]+) kB.*/\1 \2 \3 \4/' <<< "$line"
 }
 
-# What each script does before its runs: a file for its results,
-# outside_results (removed at the script's exit, when its display is
-# stopped), the build folders $2 ... checked, the display started and the
-# schedules of the sizes in $1 made.
+# The settings of the caller's desktop that change what every program here
+# draws or loads are taken away from the runs (the program's, the floors',
+# Planner's), so that the figures are the same whoever runs the script: a
+# scale factor or a font resolution of the toolkit makes every window and
+# its picture larger (QT_SCALE_FACTOR=1.25 or QT_FONT_DPI=120: 2.3 MB more
+# at 2,000 tasks, every page and dialog), a platform theme, a style, input
+# method or GTK module loads more code, and a desktop's session bus can turn
+# the accessibility bridge on. -d starts a desktop of its own after this.
+# What was taken away is in outside_taken_settings ("" for none).
+outside_taken_settings=
+outside_plain_environment() {
+  local name
+  for name in $(compgen -e | grep -E '^(QT_|GDK_|GTK_|GTK2_)' || true) XMODIFIERS XDG_CURRENT_DESKTOP \
+    XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID DBUS_SESSION_BUS_ADDRESS \
+    AT_SPI_BUS_ADDRESS NO_AT_BRIDGE; do
+    [ -n "${!name+set}" ] || continue
+    outside_taken_settings+=" $name=${!name}"
+    unset "$name"
+  done
+  outside_taken_settings=${outside_taken_settings# }
+}
+
+# What each script does before its runs: the caller's desktop settings
+# taken away, a file for its results, outside_results (removed at the
+# script's exit, when its display is stopped), the build folders $2 ...
+# checked, the display started and the schedules of the sizes in $1 made.
 outside_begin() {
   local sizes=$1
   shift
+  outside_plain_environment
   outside_results=$(mktemp)
   trap 'rm -f "$outside_results"; outside_stop_display' EXIT
   outside_use_builds "$@"

@@ -24,7 +24,11 @@ std::optional<std::string> TryWriteSettingsRecord(db::Table& table, const std::f
         else
             table.edit();
         write(table);
-        table.post();
+        // A write that leaves the record as the file held it is not made:
+        // posted, it put back what another workstation had changed since
+        // (the caller's value, read before) and failed where the settings
+        // may only be read. What bound edits typed counts as a change.
+        table.postIfChanged();
         if (refresh)
             table.refresh();
         return std::nullopt;

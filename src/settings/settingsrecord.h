@@ -23,6 +23,7 @@ inline constexpr char kSettingsErrorCaption[] = "Tarnwick setup";
 db::Table& SettingsRecord(db::Table& table);
 
 // Edits the table's one record (made when missing), writes it and posts;
+// a write that leaves the record as the file holds it is not made;
 // refresh reads the table again afterwards. A failure is shown to the user
 // and nothing of it stays in the record; false then.
 bool WriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>& write, bool refresh,

@@ -25,6 +25,7 @@ void SetupDialogLogic::EnableAutoAccessClick()
     if (!WriteRecord(tables_.QbSetup, [](db::Table& setup) { setup.fieldByName("CPATH").setAsString(""); },
                      true))
         return;
+    shownCompanyPath_.clear();
     settings_.QBAccessChecked = false;
     settings_.QBCompanyFile.clear();
 }
@@ -81,10 +82,14 @@ void SetupDialogLogic::QBOkClick()
     const auto width = static_cast<std::size_t>(data::CharFieldWidth("qbsetup.dbf", "CPATH"));
     if (!PathFits(path, width, "The company file's path"))
         return;
+    // A path left as shown keeps what another workstation may have saved since.
+    const bool typed = path != shownCompanyPath_.trimmed();
     if (!WriteRecord(tables_.QbSetup, [&](db::Table& setup) {
-            setup.fieldByName("CPATH").setAsString(path.toStdString());
+            if (typed)
+                setup.fieldByName("CPATH").setAsString(path.toStdString());
         }, true))
         return;
+    shownCompanyPath_ = path;
     settings_.QBAccessChecked = false;
     settings_.QBCompanyFile = path;
     CloseDialog();

@@ -98,7 +98,12 @@ bool SetupDialogLogic::ShowSetup()
         pages_.Email.SetSelectOutlookChecked(email.fieldByName("EMAILUO").asBoolean());
         pages_.Email.SetOutlookPath(FieldText(email, "EMAILPT"));
     }
-    SelectOutlookClick();
+    // Shown, not saved: the ticks loaded are what the record holds.
+    ShowEmailChoices();
+    shownEdition_ = settings_.QBEdition;
+    shownDisplay_ = settings_.ResourceDisplayMode;
+    shownCompanyPath_ = settings_.QBCompanyFile;
+    shownStatusTexts_ = pages_.JobStatus.StatusEdits();
 
     // The requirement start-up obeys is USEPASSWD: showing it never drops it,
     // whatever access choice an earlier run left behind.
@@ -305,13 +310,20 @@ void SetupDialogLogic::SelectOutlookClick()
         pages_.Email.SetSelectOutlookChecked(!outlook);
         return;
     }
-    pages_.Email.SetOutlookControlsEnabled(outlook);
-    pages_.Email.SetDirectSettingsEnabled(!outlook);
+    ShowEmailChoices();
     PostTypedEmailFields();
     WriteRecord(tables_.EParams, [outlook](db::Table& email) {
         email.fieldByName("EMAILUO").setAsBoolean(outlook);
     }, false);
     UseAuthClick();
+}
+
+void SetupDialogLogic::ShowEmailChoices()
+{
+    const bool outlook = pages_.Email.SelectOutlookChecked();
+    pages_.Email.SetOutlookControlsEnabled(outlook);
+    pages_.Email.SetDirectSettingsEnabled(!outlook);
+    pages_.Email.SetAuthenticationFieldsEnabled(pages_.Email.UseAuthChecked() && !outlook);
 }
 
 void SetupDialogLogic::UseAuthClick()
@@ -399,15 +411,23 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
     const QString& notAwarded = typed[5];
     // A write that failed (said by WriteRecord) leaves the program's names as
     // params.dbf keeps them, and the dialog open.
+    // Only the names typed over are written: one left as shown keeps what
+    // another workstation may have saved since.
+    const StatusEditTexts shown = shownStatusTexts_;
+    const auto setTyped = [&](db::Table& params, std::size_t i, const QString& text) {
+        if (text != shown[i].trimmed())
+            SetFieldText(params, kStatusFields[i], text);
+    };
     if (!WriteRecord(tables_.Params, [&](db::Table& params) {
-            SetFieldText(params, kStatusFields[0], pending);
-            SetFieldText(params, kStatusFields[1], awarded);
-            SetFieldText(params, kStatusFields[2], inProgress);
-            SetFieldText(params, kStatusFields[3], none);
-            SetFieldText(params, kStatusFields[4], closed);
-            SetFieldText(params, kStatusFields[5], notAwarded);
+            setTyped(params, 0, pending);
+            setTyped(params, 1, awarded);
+            setTyped(params, 2, inProgress);
+            setTyped(params, 3, none);
+            setTyped(params, 4, closed);
+            setTyped(params, 5, notAwarded);
         }, true))
         return;
+    shownStatusTexts_ = typed;
     settings_.JobStatusTexts = {awarded, closed, inProgress, none, notAwarded, pending};
     host_.SetTaskStatusItems(settings_.JobStatusTexts);
     host_.ApplyJobStatusTexts(settings_.JobStatusTexts);

@@ -125,6 +125,8 @@ private:
     bool RefuseTypedEmailFields();
     bool HoldsStoredPort(const QString& shown);
     void CloseDialog();
+    // The e-mail page's controls enabled as its two ticks say; nothing written.
+    void ShowEmailChoices();
     void LoadAutoBackup();
     // The backup drive box, tree and status line on BackupFolder.
     void ShowBackupFolder();
@@ -140,6 +142,12 @@ private:
     bool shown_ = false;
     bool readOnlyChoice_ = false;
     bool editionClickEnabled_ = true;
+    // What the pages showed of the settings their OK buttons write, or wrote
+    // last: a value the user left as it was is not written back.
+    int shownEdition_ = 0;
+    int shownDisplay_ = 0;
+    QString shownCompanyPath_;
+    StatusEditTexts shownStatusTexts_;
 };
 
 }  // namespace tw::settings

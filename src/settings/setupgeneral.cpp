@@ -97,11 +97,18 @@ void SetupDialogLogic::GeneralSettingsOKClick()
         return;
     const int edition = pages_.General.QuickBooksEditionIndex();
     const int display = pages_.General.ResourceDisplayIndex();
+    // Only a choice the user changed is written: one left as shown keeps
+    // what another workstation may have saved since.
+    const int shownEdition = shownEdition_, shownDisplay = shownDisplay_;
     if (!WriteRecord(tables_.QbSetup, [&](db::Table& setup) {
-            setup.fieldByName("USCAN").setAsInteger(edition);
-            setup.fieldByName("MATCH").setAsInteger(display);
+            if (edition != shownEdition)
+                setup.fieldByName("USCAN").setAsInteger(edition);
+            if (display != shownDisplay)
+                setup.fieldByName("MATCH").setAsInteger(display);
         }, true))
         return;
+    shownEdition_ = edition;
+    shownDisplay_ = display;
     settings_.QBEdition = edition;
     settings_.WorkCalendarMode = pages_.General.WorkCalendarIndex();
     host_.ShowWorkCalendarMode(settings_.WorkCalendarMode);

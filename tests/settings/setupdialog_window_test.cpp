@@ -18,7 +18,9 @@
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
 #include "controls/status/fcstatusbar.h"
+#include "support/childprocess.h"
 #include "support/countedbeeps.h"
+#include "support/synccountingfs.h"
 #include "support/noreadoverride.h"
 #include "support/typedletters.h"
 #include "settings/fixedvolumes.h"
@@ -44,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -400,6 +403,207 @@ TEST_F(SetupWindowTest, ARefusedLogInEndsTheProgram)
     EXPECT_EQ(recorder.TerminateRequests, 1);
     EXPECT_TRUE(window.Session().State.QuitWithoutSaving);
     EXPECT_FALSE(window.Session().Flags.PasswordAccepted);
+}
+
+// Opening the setup dialog, turning every page and closing it is reading the
+// settings, not saving them: no settings table is written, whichever way the
+// user leaves (a save button pressed with nothing changed included). A write
+// the user did not make put back what another workstation had changed
+// meanwhile, and failed on a disk that only lets the settings be read.
+class SetupWritesTest : public SetupWindowTest {
+protected:
+    static void SetUpTestSuite() { db::SetFileSystem(&Counted()); }
+    static void TearDownTestSuite() { db::SetFileSystem(nullptr); }
+    static tw::testing::SyncCountingFs& Counted()
+    {
+        static tw::testing::SyncCountingFs fs;
+        return fs;
+    }
+    // Writes into the files of the settings tables so far, by file name.
+    static std::map<std::string, int> SettingsWrites()
+    {
+        std::map<std::string, int> writes;
+        for (const auto& [path, count] : Counted().Writes()) {
+            const std::string name =
+                QFileInfo(QString::fromStdString(path)).fileName().toLower().toStdString();
+            for (const char* table : {"params.", "eparams.", "qbsetup.", "mycomp."})
+                if (name.rfind(table, 0) == 0)
+                    writes[name] += count;
+        }
+        return writes;
+    }
+    static int CalendarWrites()
+    {
+        int writes = 0;
+        for (const auto& [path, count] : Counted().Writes())
+            if (QFileInfo(QString::fromStdString(path)).fileName().startsWith("calendar", Qt::CaseInsensitive))
+                writes += count;
+        return writes;
+    }
+    void TurnEveryPage()
+    {
+        auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
+        for (int i = 0; i < pages->PageCount(); ++i) {
+            const controls::TRect tab = pages->TabRect(i);
+            QTest::mouseClick(pages, Qt::LeftButton, {},
+                              QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+            ASSERT_EQ(pages->ActivePageIndex(), i) << "the click on tab " << i << " turned the page";
+        }
+    }
+    void Click(const char* button)
+    {
+        auto* b = Find<QWidget>(button);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    std::string Stored(db::Table& table, const char* field)
+    {
+        table.refresh();
+        table.first();
+        return table.fieldByName(field).asString();
+    }
+    int StoredNumber(db::Table& table, const char* field)
+    {
+        table.refresh();
+        table.first();
+        return static_cast<int>(table.fieldByName(field).asInteger());
+    }
+};
+
+TEST_F(SetupWritesTest, OpeningTurningThePagesAndClosingWritesNoSetting)
+{
+    struct Case {
+        const char* leave;
+        const char* page;    // the page whose button is pressed, or none
+        const char* button;  // the button, or Escape
+    };
+    const Case cases[] = {
+        {"Close", nullptr, "CloseSetup"},
+        {"Escape", nullptr, nullptr},
+        {"General OK", "GeneralSetupTab", "GeneralSettingsOK"},
+        {"accounting OK", "QuickBooksSetupTab", "QBOk"},
+        {"job status Save", "JobStatusTab", "SaveJobStatusDefs"},
+        {"e-mail Save", "EMailSetupTab", "SaveEMailSettings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leave);
+        const std::map<std::string, int> before = SettingsWrites();
+        OpenFromUtilities([&] {
+            TurnEveryPage();
+            if (c.page) {
+                Find<controls::TFcPageControl>("GeneralSetupTabs")
+                    ->SetActivePage(Find<controls::TFcTabSheet>(c.page));
+                Click(c.button);
+            } else if (c.button) {
+                Click(c.button);
+            } else {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Dialog(),
+                                Qt::Key_Escape);
+            }
+            EXPECT_FALSE(Dialog().isVisible()) << "the dialog closed";
+        });
+        const std::map<std::string, int> after = SettingsWrites();
+        for (const auto& [file, count] : after)
+            EXPECT_EQ(count - (before.count(file) ? before.at(file) : 0), 0) << "writes into " << file;
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// What the user does change is still written, typed key by key and the field
+// left, in the forms the locale shows.
+TEST_F(SetupWritesTest, WhatTheUserTypesIsStillWritten)
+{
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        locale::PinLocale(name);
+        const QString host = QStringLiteral("smtp.%1.example").arg(QString::fromLatin1(name).left(2));
+        const QString status = QStringLiteral("Quote %1").arg(QString::fromLatin1(name).left(2));
+        OpenFromUtilities([&] {
+            auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
+            pages->SetActivePage(Dialog().EMailSetupTab());
+            for (const auto& [edit, text] :
+                 {std::pair{"DBEdit39", host}, std::pair{"DBEdit1", QStringLiteral("2525")}}) {
+                auto* field = Find<QLineEdit>(edit);
+                QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                tw::testing::TypeLetters(field, text);
+                QTest::keyClick(field, Qt::Key_Tab);
+            }
+            Click("SaveEMailSettings");
+        });
+        EXPECT_EQ(Stored(window.Session().Data().ETable, "EMAILH"), host.toStdString());
+        EXPECT_EQ(StoredNumber(window.Session().Data().ETable, "EMAILPRT"), 2525);
+        OpenFromUtilities([&] {
+            auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
+            pages->SetActivePage(Dialog().JobStatusTab());
+            auto* pending = Find<QLineEdit>("PendingD");
+            QTest::mouseClick(pending, Qt::LeftButton, {}, pending->rect().center());
+            QTest::keyClick(pending, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeLetters(pending, status);
+            QTest::keyClick(pending, Qt::Key_Tab);
+            Click("SaveJobStatusDefs");
+        });
+        EXPECT_EQ(QString::fromStdString(Stored(window.Session().Data().ParamsTable, "PENDING")).trimmed(),
+                  status);
+        OpenFromUtilities([&] {
+            auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
+            pages->SetActivePage(Dialog().GeneralSetupTab());
+            auto* display = Find<controls::TFcRadioGroup>("ResourceDisplay");
+            const int other = display->ItemIndex() == 1 ? 0 : 1;
+            QWidget* choice = display->Button(other);
+            QTest::mouseClick(choice, Qt::LeftButton, {}, choice->rect().center());
+            Click("GeneralSettingsOK");
+            EXPECT_EQ(StoredNumber(window.Session().Data().QBSetupTable, "MATCH"), other);
+        });
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The other pages filled from these tables (My company, the work calendar,
+// Utilities) are looked at the same way: turning every tab of the main
+// window by its tab and back writes no settings or calendar table.
+TEST_F(SetupWritesTest, TurningEveryTabWritesNoSettingOrCalendar)
+{
+    auto* tabs = window.TabControl();
+    const std::map<std::string, int> before = SettingsWrites();
+    const int calendarBefore = CalendarWrites();
+    ASSERT_GT(calendarBefore, 0) << "the writes of the sample's calendars are counted";
+    for (int i = 0; i <= tabs->PageCount(); ++i) {
+        const int index = i % tabs->PageCount();
+        const controls::TRect tab = tabs->TabRect(index);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tabs->ActivePageIndex(), index) << "the click on tab " << index << " turned the page";
+    }
+    const std::map<std::string, int> after = SettingsWrites();
+    for (const auto& [file, count] : after)
+        EXPECT_EQ(count - (before.count(file) ? before.at(file) : 0), 0) << "writes into " << file;
+    EXPECT_EQ(CalendarWrites() - calendarBefore, 0) << "writes into the work calendars";
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// Another workstation changes the resource display and the edition while
+// this one has the dialog open; the General page's OK, pressed here with
+// nothing changed, leaves the other's choice in qbsetup.dbf.
+TEST_F(SetupWritesTest, AnotherDesksChangeOutlivesThisDesksDialog)
+{
+    db::Table& setup = window.Session().Data().QBSetupTable;
+    const std::string folder = setup.folderInUse();
+    const int display = StoredNumber(setup, "MATCH");
+    const int edition = StoredNumber(setup, "USCAN");
+    OpenFromUtilities([&] {
+        for (const auto& [field, value] : {std::pair{"MATCH", 1 - display}, std::pair{"USCAN", edition + 1}})
+            ASSERT_EQ(tw::testing::WaitExitCode(tw::testing::SpawnTool(
+                          TW_DB_TOOL, {"edit", folder, "qbsetup.dbf", "1", field, std::to_string(value)})),
+                      0);
+        auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
+        pages->SetActivePage(Dialog().GeneralSetupTab());
+        Click("GeneralSettingsOK");
+    });
+    EXPECT_EQ(StoredNumber(setup, "MATCH"), 1 - display);
+    EXPECT_EQ(StoredNumber(setup, "USCAN"), edition + 1);
 }
 
 // A password requirement lasts until the user ends it on the Security page,

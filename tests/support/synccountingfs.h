@@ -37,6 +37,8 @@ public:
     }
     // Locks taken (or refused) on the file at path so far.
     int LocksOf(const std::string& path) const { return CountOf(*locks_, path); }
+    // Calls that wrote into a file so far, by path.
+    const std::map<std::string, int>& Writes() const { return *writes_; }
     int Total() const
     {
         int total = 0;
@@ -55,7 +57,8 @@ public:
     std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
     {
         ++Opens[p];
-        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), syncs_, reads_, locks_, bytesRead_);
+        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), syncs_, reads_, locks_,
+                                              bytesRead_, writes_);
     }
     std::vector<std::string> list(const std::string& f) override
     {
@@ -80,13 +83,14 @@ private:
     class CountingFile final : public db::File {
     public:
         CountingFile(std::unique_ptr<db::File> inner, Counts syncs, Counts reads, Counts locks,
-                     ByteCounts bytesRead)
+                     ByteCounts bytesRead, Counts writes)
             : File(inner->path()),
               inner_(std::move(inner)),
               syncs_(std::move(syncs)),
               reads_(std::move(reads)),
               locks_(std::move(locks)),
-              bytesRead_(std::move(bytesRead))
+              bytesRead_(std::move(bytesRead)),
+              writes_(std::move(writes))
         {}
         std::size_t readAt(std::uint64_t o, void* b, std::size_t n) override
         {
@@ -101,7 +105,11 @@ private:
                 (*bytesRead_)[path()] += parts[i].bytes;
             return inner_->readAtParts(o, parts, count);
         }
-        void writeAt(std::uint64_t o, const void* b, std::size_t n) override { inner_->writeAt(o, b, n); }
+        void writeAt(std::uint64_t o, const void* b, std::size_t n) override
+        {
+            ++(*writes_)[path()];
+            inner_->writeAt(o, b, n);
+        }
         std::uint64_t size() override { return inner_->size(); }
         void truncate(std::uint64_t s) override { inner_->truncate(s); }
         void sync() override
@@ -124,11 +132,13 @@ private:
         // flushed after its end (a table kept open by the test's fixture).
         Counts syncs_, reads_, locks_;
         ByteCounts bytesRead_;
+        Counts writes_;
     };
 
     Counts reads_ = std::make_shared<std::map<std::string, int>>();
     ByteCounts bytesRead_ = std::make_shared<std::map<std::string, std::uint64_t>>();
     Counts locks_ = std::make_shared<std::map<std::string, int>>();
+    Counts writes_ = std::make_shared<std::map<std::string, int>>();
 };
 
 // Counts the flushes while it lives: the engine goes back to the real file

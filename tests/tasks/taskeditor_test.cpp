@@ -3,6 +3,12 @@
 // the assignment rows and the shared tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
 #include <functional>
 
 #include "data/updatecount.h"
@@ -451,6 +457,32 @@ TEST_F(TaskEditorTest, CancelClosesWithoutSaving)
     EXPECT_TRUE(editor.CloseRequested);
     EXPECT_FALSE(editor.Result());
     EXPECT_FLOAT_EQ(static_cast<float>(Working(fitUnits, "HOURS")), 12.0f);
+}
+
+// Looking at a task is no change of it: opening the editor and leaving with
+// Cancel leave every table of this workstation and of the shared schedule
+// byte for byte as they were. (The network lock's record is taken and given
+// back while the editor reads: that is the lock, not a write of the task.)
+TEST_F(TaskEditorTest, OpeningAndCancellingWritesNoTable)
+{
+    const auto files = [this] {
+        std::map<std::string, std::string> all;
+        for (const std::string& folder : {prog.path(), shared.path()})
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                if (entry.path().filename() == "Access.dbf")
+                    continue;
+                std::ifstream in(entry.path(), std::ios::binary);
+                all[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        return all;
+    };
+    const std::map<std::string, std::string> before = files();
+    Edit(fitUnits);
+    editor.CancelClick();
+    EXPECT_TRUE(editor.CloseRequested);
+    const std::map<std::string, std::string> after = files();
+    for (const auto& [path, bytes] : after)
+        EXPECT_TRUE(before.count(path) && before.at(path) == bytes) << path << " was written";
 }
 
 // Another workstation saves the task while the editor is open on it here.

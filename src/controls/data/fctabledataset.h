@@ -38,7 +38,8 @@ protected:
     void InternalClose() override { table_.close(); }
     void InternalEdit() override { table_.edit(); }
     void InternalInsert(bool) override { table_.append(); }
-    void InternalPost() override { table_.post(); }
+    // An edit that changed nothing is not written (Table::postIfChanged).
+    void InternalPost() override { table_.postIfChanged(); }
     void InternalCancel() override { table_.cancel(); }
     void InternalDelete() override { table_.deleteRecord(); }
     void InternalFirst() override { table_.first(); }

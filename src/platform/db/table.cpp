@@ -462,8 +462,10 @@ void Table::close()
 
 void Table::checkBrowseMode()
 {
+    // A move leaves the record as the edit left it: one that changed
+    // nothing (a key typed and taken back) is not written.
     if (state_ == State::Edit || state_ == State::Insert)
-        post();
+        postIfChanged();
 }
 
 bool Table::dropFinishedJournal()
@@ -1088,6 +1090,18 @@ void Table::post()
     if (state_ == State::Edit || state_ == State::Insert)
         notify(TableEvent::BeforePost);
     doPost(false);
+}
+
+bool Table::postIfChanged()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        notify(TableEvent::BeforePost);
+    if (state_ == State::Edit && pendingMemos_.empty() && buffer_ == editBase_) {
+        cancel();
+        return false;
+    }
+    doPost(false);
+    return state_ == State::Browse;
 }
 
 void Table::doPost(bool durable, Flush flush)

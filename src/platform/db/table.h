@@ -255,6 +255,11 @@ public:
     // milliseconds) and then refused with ErrorCode::Locked.
     void edit();
     void post();  // nothing in browse mode
+    // Posts an edit that changed the record from what the file held when
+    // the edit began (after the watchers wrote what they hold, as post()
+    // lets them); an edit that changed nothing is cancelled, and nothing is
+    // written: false then. An insert is always posted.
+    bool postIfChanged();
     void cancel();
     void deleteRecord();  // the cursor moves to the next record
 

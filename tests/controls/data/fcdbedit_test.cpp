@@ -192,6 +192,29 @@ TEST_F(DBEdits, LeavingWritesTheFieldAndAMovePostsIt)
     EXPECT_EQ(qty->text(), "2");
 }
 
+// Keys that leave the text as it was (a letter typed and taken back) are no
+// change: the move that posts the record writes nothing into the file, where
+// a write would put back what another workstation saved meanwhile and fail on
+// a table that may only be read.
+TEST_F(DBEdits, TextTypedBackAsItWasWritesNothing)
+{
+    const auto bytes = [this] {
+        std::ifstream in(folder.path() + "/people.dbf", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    FocusOn(name);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "a");
+    QTest::keyClick(name, Qt::Key_Backspace);
+    Leave();
+    ASSERT_EQ(data->State(), dsEdit) << "the keys began an edit";
+    table.next();
+    EXPECT_TRUE(bytes() == before) << "people.dbf was written";
+    EXPECT_EQ(Stored(1, "NAME"), "Ann");
+    EXPECT_EQ(name->text(), "Bob");
+}
+
 // A refused text stays in the edit, marked, and the leave goes on: the keys
 // a typist sends after Tab are for the field they went to. Coming back, the
 // user finds the text to mend; a post meanwhile is refused too.
