@@ -8,6 +8,8 @@
 
 #include "exchange/qb/libraryerror.h"
 #include "exportfixture.h"
+#include "platform/db/failing_fs.h"
+#include "platform/db/fileio.h"
 #include "support/qbfaults.h"
 
 namespace tw::exchange::qbexport::test {
@@ -503,6 +505,59 @@ TEST_F(ExportRunTest, EveryFailureShowsItsTextAndWritesNothingHalf)
         if (c.cost)
             EXPECT_EQ(w.CompanyItem(w.Company(), "Tile work")->SalesOrPurchase->Price,
                       Currency::FromRaw(450000));
+    }
+}
+
+// The disk fails while the run records what QuickBooks took: the box says
+// so, and the next run finds what was added by its name and sends only the
+// rest, each record added once.
+TEST_F(ExportRunTest, AFailedRecordingOfAnAddIsSaidAndTheNextRunAddsNothingTwice)
+{
+    struct Case {
+        const char* table;  // the file whose writes fail
+        const char* added;  // the last record QuickBooks took in the failed run
+    };
+    const Case cases[] = {
+        {"customers.", "Marsh, Lena"},
+        {"jobs.", "Kitchen refit"},
+        {"Charts.", "Tile splashback"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        ExportWorld w;
+        Setup(w);
+        db::test::FailingFs fs;
+        fs.diskFullFor = [&](const std::string& path) { return path.find(c.table) != std::string::npos; };
+        db::SetFileSystem(&fs);
+        w.Start(1, 100);
+        w.logic->Open(0, false);
+        w.Send();
+        w.logic->FormClose();
+        w.logic.reset();
+        for (db::Table* t : {&w.CustomersTable, &w.ChartsTable, &w.ChartsTable3, &w.JobsTable2,
+                             &w.CrewsTable2, &w.ICrewsTable2, &w.ParamsTable})
+            t->close();
+        db::SetFileSystem(nullptr);
+        ASSERT_EQ(w.recorder.boxes.size(), 1);
+        EXPECT_TRUE(w.recorder.boxes[0].contains(QString(c.added) + " was added to QuickBooks"))
+            << w.recorder.boxes[0].toStdString();
+        ASSERT_FALSE(w.view.statuses.isEmpty());
+        EXPECT_FALSE(w.view.statuses.last().endsWith(" exported")) << w.view.statuses.last().toStdString();
+
+        w.Start(1, 100);
+        w.logic->Open(0, false);
+        w.Send();
+        EXPECT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+        const qb::CompanyData company = w.Company();
+        for (const char* name : {"Marsh, Lena", "Kitchen refit", "Tile splashback"})
+            EXPECT_EQ(std::count_if(company.customers.begin(), company.customers.end(),
+                                    [&](const qb::CustomerRet& r) { return r.Name == QString(name); }),
+                      1)
+                << name;
+        const qb::CustomerRet* task = w.CompanyCustomer(company, "Tile splashback");
+        ASSERT_TRUE(task);
+        EXPECT_EQ(w.Field("Charts.DBF", "CHARTSID", 100, "LISTID"), task->ListID->toStdString());
+        EXPECT_EQ(w.Field("Charts.DBF", "CHARTSID", 100, "JLID"), task->EditSequence->toStdString());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "data/datetimetext.h"
@@ -270,6 +271,26 @@ void ExportJobToQB::ExportJobClick()
 }
 
 void ExportJobToQB::Run(QbSession& session)
+{
+    lastTaken_.clear();
+    try {
+        RunSteps(session);
+    } catch (const qb::LibraryError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The schedule failed to keep what QuickBooks had already taken: the
+        // user is told what was sent, that nothing after it was, and that the
+        // next export picks the record up again by its name.
+        if (lastTaken_.isEmpty())
+            throw;
+        const QString text = QString::fromLocal8Bit(e.what()) + u'\n' + lastTaken_
+            + QStringLiteral(" but is not marked as exported here; nothing more was sent."
+                             " The next export finds it in QuickBooks by its name.");
+        throw std::runtime_error(text.toLocal8Bit().toStdString());
+    }
+}
+
+void ExportJobToQB::RunSteps(QbSession& session)
 {
     ExportState& s = state_;
     bool nothingAdded = true;

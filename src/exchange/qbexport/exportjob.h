@@ -176,6 +176,7 @@ private:
     // The run's check that what the dialog shows still exists.
     bool LoadedRecordsExist();
     void Run(QbSession& session);
+    void RunSteps(QbSession& session);
     // A request routine's send: a library error from DoRequests is shown as
     // the session frame shows it, and gives nothing.
     std::optional<QbSession::Sent> SendGuarded(QbSession& session,
@@ -195,6 +196,9 @@ private:
     ExportJobView& view_;
     ExportState state_;
     QString loadedTaskText_;
+    // What QuickBooks last took in this run ("Marsh, Lena was added to
+    // QuickBooks"), for the box when the schedule then fails to record it.
+    QString lastTaken_;
     std::unique_ptr<ExportCursors> cursors_;
 };
 

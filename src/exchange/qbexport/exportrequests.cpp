@@ -154,6 +154,8 @@ ExportJobToQB::SendCustomerAdd(QbSession& session, const QString& name,
         },
         RequestRules(1));
     const qb::CustomerRet* added = ReturnedCustomer(sent, true);
+    if (added)
+        lastTaken_ = name + QStringLiteral(" was added to QuickBooks");
     return added ? std::optional<qb::CustomerRet>(*added) : std::nullopt;
 }
 
@@ -275,6 +277,7 @@ bool ExportJobToQB::UpdateQBTaskJob(QbSession& session)
     const qb::CustomerRet* changed = ReturnedCustomer(sent, false);
     if (!changed)
         return false;
+    lastTaken_ = s.TaskText + QStringLiteral(" was updated in QuickBooks");
     KeepTaskIdentity(*changed);
     return true;
 }
