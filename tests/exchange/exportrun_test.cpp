@@ -561,6 +561,52 @@ TEST_F(ExportRunTest, AFailedRecordingOfAnAddIsSaidAndTheNextRunAddsNothingTwice
     }
 }
 
+// A look-up that QuickBooks fails or leaves unanswered says nothing of
+// whether the record is there: the run stops at it with its box, sends
+// nothing, and the next run updates the task as usual.
+TEST_F(ExportRunTest, ALookUpWithoutAnAnswerEndsTheRunBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* name;
+        qb::FaultScript faults;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"look-up error",
+         QbFaults().Status("CustomerQueryRq", 3180, "Cannot read the list").Build(),
+         {"QuickBooks error: Cannot read the list"}},
+        {"no answer",
+         QbFaults().NoResponse().Build(),
+         {"Tarnwick: QuickBooks gave no answer. Nothing was sent; Tile splashback is not exported"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportWorld w;
+        Setup(w);
+        w.Start(1, 100);
+        w.logic->Open(0, false);
+        w.Send();
+        ASSERT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+        const std::string sequence = w.Field("Charts.DBF", "CHARTSID", 100, "JLID");
+        const size_t customers = w.Company().customers.size();
+
+        w.Send(c.faults);
+        EXPECT_EQ(w.recorder.boxes, c.boxes);
+        EXPECT_EQ(w.view.statuses.last(), "Tile splashback not exported");
+        int changes = 0;
+        for (const QString& text : *w.sets)
+            changes += text.contains("<CustomerAddRq>") || text.contains("<CustomerModRq>");
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(w.Company().customers.size(), customers);
+        EXPECT_EQ(w.Field("Charts.DBF", "CHARTSID", 100, "JLID"), sequence);
+
+        w.Send();
+        EXPECT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+        EXPECT_EQ(w.view.statuses.last(), "Tile splashback exported");
+        EXPECT_EQ(w.Company().customers.size(), customers);
+    }
+}
+
 TEST_F(ExportRunTest, AnUpdateAnsweredWithNothingFoundChangesNothing)
 {
     world_.Start(1, 100);

@@ -155,7 +155,9 @@ public:
     const ExportState& State() const { return state_; }
 
     // The run's parts, each over the run's open session.
-    QString FindQBCustomer(QbSession& session, const QString& listId, const QString& fullName);
+    // The record's ListID, empty when QuickBooks has none such; nothing when
+    // the look-up got no answer, which ends the run.
+    std::optional<QString> FindQBCustomer(QbSession& session, const QString& listId, const QString& fullName);
     bool AddQBCustomer(QbSession& session);
     bool AddQBJob(QbSession& session);
     bool AddQBTaskJob(QbSession& session);
