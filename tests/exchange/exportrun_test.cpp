@@ -511,19 +511,21 @@ TEST_F(ExportRunTest, EveryFailureShowsItsTextAndWritesNothingHalf)
 // The disk fails while the run records what QuickBooks took: the box says
 // so, and the next run finds what was added by its name and sends only the
 // rest, each record added once.
-TEST_F(ExportRunTest, AFailedRecordingOfAnAddIsSaidAndTheNextRunAddsNothingTwice)
+TEST_F(ExportRunTest, AFailedRecordingOfWhatQuickBooksTookIsSaidAndNothingIsSentTwice)
 {
     struct Case {
         const char* table;  // the file whose writes fail
-        const char* added;  // the last record QuickBooks took in the failed run
+        const char* taken;  // what QuickBooks took last in the failed run
+        bool sentBefore;    // a clean run went first: the failed one updates
     };
     const Case cases[] = {
-        {"customers.", "Marsh, Lena"},
-        {"jobs.", "Kitchen refit"},
-        {"Charts.", "Tile splashback"},
+        {"customers.", "Marsh, Lena was added to QuickBooks", false},
+        {"jobs.", "Kitchen refit was added to QuickBooks", false},
+        {"Charts.", "Tile splashback was added to QuickBooks", false},
+        {"Charts.", "Tile splashback was updated in QuickBooks", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.table);
+        SCOPED_TRACE(c.taken);
         ExportWorld w;
         Setup(w);
         db::test::FailingFs fs;
@@ -531,6 +533,12 @@ TEST_F(ExportRunTest, AFailedRecordingOfAnAddIsSaidAndTheNextRunAddsNothingTwice
         db::SetFileSystem(&fs);
         w.Start(1, 100);
         w.logic->Open(0, false);
+        if (c.sentBefore) {
+            fs.diskFullFor = nullptr;
+            w.Send();
+            ASSERT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+            fs.diskFullFor = [&](const std::string& path) { return path.find(c.table) != std::string::npos; };
+        }
         w.Send();
         w.logic->FormClose();
         w.logic.reset();
@@ -539,7 +547,7 @@ TEST_F(ExportRunTest, AFailedRecordingOfAnAddIsSaidAndTheNextRunAddsNothingTwice
             t->close();
         db::SetFileSystem(nullptr);
         ASSERT_EQ(w.recorder.boxes.size(), 1);
-        EXPECT_TRUE(w.recorder.boxes[0].contains(QString(c.added) + " was added to QuickBooks"))
+        EXPECT_TRUE(w.recorder.boxes[0].contains(QString(c.taken) + " but is not marked as exported here"))
             << w.recorder.boxes[0].toStdString();
         ASSERT_FALSE(w.view.statuses.isEmpty());
         EXPECT_FALSE(w.view.statuses.last().endsWith(" exported")) << w.view.statuses.last().toStdString();
