@@ -615,6 +615,38 @@ TEST_F(ExportRunTest, ALookUpWithoutAnAnswerEndsTheRunBeforeAnythingIsSent)
     }
 }
 
+// A failure after what QuickBooks took was recorded does not claim it unrecorded.
+TEST_F(ExportRunTest, AFailureAfterTheTaskWasRecordedIsShownAsItIs)
+{
+    qb::CompanyData data = qb::test::SampleCompany();
+    data.items.insert(data.items.begin(), qb::test::Item(40, qb::ENItemKind::Service, "Tile work", 1));
+    ExportWorld w(data);
+    Setup(w);
+    db::test::FailingFs fs;
+    db::SetFileSystem(&fs);
+    w.Start(1, 100);
+    w.logic->Open(0, false);
+    w.view.costChecked = true;
+    // The cost's reading of the task's resources fails.
+    fs.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
+        return op == db::test::FailingFs::Op::Read && db::test::FailingFs::LowerName(path).starts_with("icrews");
+    };
+    w.Send();
+    fs.failOp = nullptr;
+    w.logic->FormClose();
+    w.logic.reset();
+    for (db::Table* t : {&w.CustomersTable, &w.ChartsTable, &w.ChartsTable3, &w.JobsTable2, &w.CrewsTable2,
+                         &w.ICrewsTable2, &w.ParamsTable})
+        t->close();
+    db::SetFileSystem(nullptr);
+    ASSERT_EQ(w.recorder.boxes.size(), 1);
+    EXPECT_TRUE(w.recorder.boxes[0].startsWith("Tarnwick: ")) << w.recorder.boxes[0].toStdString();
+    EXPECT_FALSE(w.recorder.boxes[0].contains("not marked as exported")) << w.recorder.boxes[0].toStdString();
+    const qb::CustomerRet* task = w.CompanyCustomer(w.Company(), "Tile splashback");
+    ASSERT_TRUE(task);
+    EXPECT_EQ(w.Field("Charts.DBF", "CHARTSID", 100, "LISTID"), task->ListID->toStdString());
+}
+
 TEST_F(ExportRunTest, AnUpdateAnsweredWithNothingFoundChangesNothing)
 {
     world_.Start(1, 100);

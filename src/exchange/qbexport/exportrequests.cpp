@@ -203,6 +203,7 @@ bool ExportJobToQB::AddQBCustomer(QbSession& session)
     if (!added)
         return false;
     KeepIdentity(*added, s.CustomerListID, s.CustomerFullName, cursors_->customers, "CID", s.CustomerID);
+    lastTaken_.clear();  // recorded
     return true;
 }
 
@@ -220,6 +221,7 @@ bool ExportJobToQB::AddQBJob(QbSession& session)
     if (!added)
         return false;
     KeepIdentity(*added, s.JobListID, s.JobFullName, cursors_->jobs, "JID", s.JobID);
+    lastTaken_.clear();
     return true;
 }
 
@@ -247,6 +249,7 @@ bool ExportJobToQB::AddQBTaskJob(QbSession& session)
     if (KeepTaskIdentity(*added) && !s.JobListID.isEmpty() && LocateKey(cursors_->jobs, "JID", s.JobID)
         && Text(cursors_->jobs, "LISTID").isEmpty())
         WriteFields(cursors_->jobs, {{"LISTID", s.JobListID}});
+    lastTaken_.clear();
     return true;
 }
 
@@ -279,6 +282,7 @@ bool ExportJobToQB::UpdateQBTaskJob(QbSession& session)
         return false;
     lastTaken_ = s.TaskText + QStringLiteral(" was updated in QuickBooks");
     KeepTaskIdentity(*changed);
+    lastTaken_.clear();
     return true;
 }
 
