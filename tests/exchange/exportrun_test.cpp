@@ -8,6 +8,8 @@
 
 #include "exchange/qb/libraryerror.h"
 #include "exportfixture.h"
+#include "platform/db/failing_fs.h"
+#include "platform/db/fileio.h"
 #include "support/qbfaults.h"
 
 namespace tw::exchange::qbexport::test {
@@ -504,6 +506,145 @@ TEST_F(ExportRunTest, EveryFailureShowsItsTextAndWritesNothingHalf)
             EXPECT_EQ(w.CompanyItem(w.Company(), "Tile work")->SalesOrPurchase->Price,
                       Currency::FromRaw(450000));
     }
+}
+
+// The disk fails while the run records what QuickBooks took: the box says
+// so, and the next run finds what was added by its name and sends only the
+// rest, each record added once.
+TEST_F(ExportRunTest, AFailedRecordingOfWhatQuickBooksTookIsSaidAndNothingIsSentTwice)
+{
+    struct Case {
+        const char* table;  // the file whose writes fail
+        const char* taken;  // what QuickBooks took last in the failed run
+        bool sentBefore;    // a clean run went first: the failed one updates
+    };
+    const Case cases[] = {
+        {"customers.", "Marsh, Lena was added to QuickBooks", false},
+        {"jobs.", "Kitchen refit was added to QuickBooks", false},
+        {"Charts.", "Tile splashback was added to QuickBooks", false},
+        {"Charts.", "Tile splashback was updated in QuickBooks", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        ExportWorld w;
+        Setup(w);
+        db::test::FailingFs fs;
+        fs.diskFullFor = [&](const std::string& path) { return path.find(c.table) != std::string::npos; };
+        db::SetFileSystem(&fs);
+        w.Start(1, 100);
+        w.logic->Open(0, false);
+        if (c.sentBefore) {
+            fs.diskFullFor = nullptr;
+            w.Send();
+            ASSERT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+            fs.diskFullFor = [&](const std::string& path) { return path.find(c.table) != std::string::npos; };
+        }
+        w.Send();
+        w.logic->FormClose();
+        w.logic.reset();
+        for (db::Table* t : {&w.CustomersTable, &w.ChartsTable, &w.ChartsTable3, &w.JobsTable2,
+                             &w.CrewsTable2, &w.ICrewsTable2, &w.ParamsTable})
+            t->close();
+        db::SetFileSystem(nullptr);
+        ASSERT_EQ(w.recorder.boxes.size(), 1);
+        EXPECT_TRUE(w.recorder.boxes[0].contains(QString(c.taken) + " but is not marked as exported here"))
+            << w.recorder.boxes[0].toStdString();
+        ASSERT_FALSE(w.view.statuses.isEmpty());
+        EXPECT_FALSE(w.view.statuses.last().endsWith(" exported")) << w.view.statuses.last().toStdString();
+
+        w.Start(1, 100);
+        w.logic->Open(0, false);
+        w.Send();
+        EXPECT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+        const qb::CompanyData company = w.Company();
+        for (const char* name : {"Marsh, Lena", "Kitchen refit", "Tile splashback"})
+            EXPECT_EQ(std::count_if(company.customers.begin(), company.customers.end(),
+                                    [&](const qb::CustomerRet& r) { return r.Name == QString(name); }),
+                      1)
+                << name;
+        const qb::CustomerRet* task = w.CompanyCustomer(company, "Tile splashback");
+        ASSERT_TRUE(task);
+        EXPECT_EQ(w.Field("Charts.DBF", "CHARTSID", 100, "LISTID"), task->ListID->toStdString());
+        EXPECT_EQ(w.Field("Charts.DBF", "CHARTSID", 100, "JLID"), task->EditSequence->toStdString());
+    }
+}
+
+// A look-up that QuickBooks fails or leaves unanswered says nothing of
+// whether the record is there: the run stops at it with its box, sends
+// nothing, and the next run updates the task as usual.
+TEST_F(ExportRunTest, ALookUpWithoutAnAnswerEndsTheRunBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* name;
+        qb::FaultScript faults;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"look-up error",
+         QbFaults().Status("CustomerQueryRq", 3180, "Cannot read the list").Build(),
+         {"QuickBooks error: Cannot read the list"}},
+        {"no answer",
+         QbFaults().NoResponse().Build(),
+         {"Tarnwick: QuickBooks gave no answer. Nothing was sent; Tile splashback is not exported"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportWorld w;
+        Setup(w);
+        w.Start(1, 100);
+        w.logic->Open(0, false);
+        w.Send();
+        ASSERT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+        const std::string sequence = w.Field("Charts.DBF", "CHARTSID", 100, "JLID");
+        const size_t customers = w.Company().customers.size();
+
+        w.Send(c.faults);
+        EXPECT_EQ(w.recorder.boxes, c.boxes);
+        EXPECT_EQ(w.view.statuses.last(), "Tile splashback not exported");
+        int changes = 0;
+        for (const QString& text : *w.sets)
+            changes += text.contains("<CustomerAddRq>") || text.contains("<CustomerModRq>");
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(w.Company().customers.size(), customers);
+        EXPECT_EQ(w.Field("Charts.DBF", "CHARTSID", 100, "JLID"), sequence);
+
+        w.Send();
+        EXPECT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+        EXPECT_EQ(w.view.statuses.last(), "Tile splashback exported");
+        EXPECT_EQ(w.Company().customers.size(), customers);
+    }
+}
+
+// A failure after what QuickBooks took was recorded does not claim it unrecorded.
+TEST_F(ExportRunTest, AFailureAfterTheTaskWasRecordedIsShownAsItIs)
+{
+    qb::CompanyData data = qb::test::SampleCompany();
+    data.items.insert(data.items.begin(), qb::test::Item(40, qb::ENItemKind::Service, "Tile work", 1));
+    ExportWorld w(data);
+    Setup(w);
+    db::test::FailingFs fs;
+    db::SetFileSystem(&fs);
+    w.Start(1, 100);
+    w.logic->Open(0, false);
+    w.view.costChecked = true;
+    // The cost's reading of the task's resources fails.
+    fs.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
+        return op == db::test::FailingFs::Op::Read && db::test::FailingFs::LowerName(path).starts_with("icrews");
+    };
+    w.Send();
+    fs.failOp = nullptr;
+    w.logic->FormClose();
+    w.logic.reset();
+    for (db::Table* t : {&w.CustomersTable, &w.ChartsTable, &w.ChartsTable3, &w.JobsTable2, &w.CrewsTable2,
+                         &w.ICrewsTable2, &w.ParamsTable})
+        t->close();
+    db::SetFileSystem(nullptr);
+    ASSERT_EQ(w.recorder.boxes.size(), 1);
+    EXPECT_TRUE(w.recorder.boxes[0].startsWith("Tarnwick: ")) << w.recorder.boxes[0].toStdString();
+    EXPECT_FALSE(w.recorder.boxes[0].contains("not marked as exported")) << w.recorder.boxes[0].toStdString();
+    const qb::CustomerRet* task = w.CompanyCustomer(w.Company(), "Tile splashback");
+    ASSERT_TRUE(task);
+    EXPECT_EQ(w.Field("Charts.DBF", "CHARTSID", 100, "LISTID"), task->ListID->toStdString());
 }
 
 TEST_F(ExportRunTest, AnUpdateAnsweredWithNothingFoundChangesNothing)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "data/datetimetext.h"
@@ -271,18 +272,48 @@ void ExportJobToQB::ExportJobClick()
 
 void ExportJobToQB::Run(QbSession& session)
 {
+    lastTaken_.clear();
+    try {
+        RunSteps(session);
+    } catch (const qb::LibraryError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The schedule failed to keep what QuickBooks had already taken: the
+        // user is told what was sent, that nothing after it was, and that the
+        // next export picks the record up again by its name.
+        if (lastTaken_.isEmpty())
+            throw;
+        const QString text = QString::fromLocal8Bit(e.what()) + u'\n' + lastTaken_
+            + QStringLiteral(" but is not marked as exported here; nothing more was sent."
+                             " The next export finds it in QuickBooks by its name.");
+        throw std::runtime_error(text.toLocal8Bit().toStdString());
+    }
+}
+
+void ExportJobToQB::RunSteps(QbSession& session)
+{
     ExportState& s = state_;
     bool nothingAdded = true;
     bool taskSent = false;  // the task's add or update reached QuickBooks
     if (!Summary()) {
-        if (!s.CustomerListID.isEmpty() || !s.CustomerLookupName.isEmpty())
-            s.CustomerListID = FindQBCustomer(session, s.CustomerListID, s.CustomerLookupName);
-        if (!s.JobListID.isEmpty() || !s.JobDescription.isEmpty())
-            s.JobListID =
-                FindQBCustomer(session, s.JobListID, s.CustomerLookupName + u':' + s.JobDescription);
-        if (!s.TaskListID.isEmpty() || !s.TaskText.isEmpty())
-            s.TaskListID = FindQBCustomer(session, s.TaskListID,
-                                          s.CustomerLookupName + u':' + s.JobDescription + u':' + s.TaskText);
+        // A look-up without an answer tells nothing of whether the record is
+        // there: adding it then could send it twice, so the run ends unsent.
+        const auto find = [&](QString& listId, const QString& known, const QString& fullName) {
+            if (listId.isEmpty() && known.isEmpty())
+                return true;
+            const std::optional<QString> found = FindQBCustomer(session, listId, fullName);
+            if (!found)
+                return false;
+            listId = *found;
+            return true;
+        };
+        const QString jobName = s.CustomerLookupName + u':' + s.JobDescription;
+        if (!find(s.CustomerListID, s.CustomerLookupName, s.CustomerLookupName)
+            || !find(s.JobListID, s.JobDescription, jobName)
+            || !find(s.TaskListID, s.TaskText, jobName + u':' + s.TaskText)) {
+            view_.ShowStatus(s.TaskText + QStringLiteral(" not exported"));
+            return;
+        }
 
         const auto set = [](const QString& id) { return !id.isEmpty(); };
         const auto addTask = [&] {
@@ -373,7 +404,8 @@ std::optional<QbSession::Sent> ExportJobToQB::SendGuarded(QbSession& session,
     }
 }
 
-QString ExportJobToQB::FindQBCustomer(QbSession& session, const QString& listId, const QString& fullName)
+std::optional<QString> ExportJobToQB::FindQBCustomer(QbSession& session, const QString& listId,
+                                                     const QString& fullName)
 {
     // Not guarded: a library error here ends the run through the session frame.
     const QbSession::Sent sent = session.Send(
@@ -385,8 +417,15 @@ QString ExportJobToQB::FindQBCustomer(QbSession& session, const QString& listId,
             return true;
         },
         RequestRules(1));
-    if (sent.outcome != QbSession::Outcome::Found && sent.outcome != QbSession::Outcome::NothingFound)
-        return QString();
+    if (sent.outcome == QbSession::Outcome::Error)
+        return std::nullopt;  // its box has said why
+    if (sent.outcome != QbSession::Outcome::Found && sent.outcome != QbSession::Outcome::NothingFound) {
+        const data::NormalCursor normal(services_.busy.Interface());
+        services_.messages.ShowStopMessage(QStringLiteral("QuickBooks gave no answer. Nothing was sent; ")
+                                               + state_.TaskText + QStringLiteral(" is not exported"),
+                                           kTarnwick);
+        return std::nullopt;
+    }
     const auto* list = sent.response->DetailAs<qb::CustomerRet>();
     if (!list)
         return QString();

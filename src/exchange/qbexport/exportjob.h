@@ -155,7 +155,9 @@ public:
     const ExportState& State() const { return state_; }
 
     // The run's parts, each over the run's open session.
-    QString FindQBCustomer(QbSession& session, const QString& listId, const QString& fullName);
+    // The record's ListID, empty when QuickBooks has none such; nothing when
+    // the look-up got no answer, which ends the run.
+    std::optional<QString> FindQBCustomer(QbSession& session, const QString& listId, const QString& fullName);
     bool AddQBCustomer(QbSession& session);
     bool AddQBJob(QbSession& session);
     bool AddQBTaskJob(QbSession& session);
@@ -176,6 +178,7 @@ private:
     // The run's check that what the dialog shows still exists.
     bool LoadedRecordsExist();
     void Run(QbSession& session);
+    void RunSteps(QbSession& session);
     // A request routine's send: a library error from DoRequests is shown as
     // the session frame shows it, and gives nothing.
     std::optional<QbSession::Sent> SendGuarded(QbSession& session,
@@ -195,6 +198,9 @@ private:
     ExportJobView& view_;
     ExportState state_;
     QString loadedTaskText_;
+    // What QuickBooks last took in this run ("Marsh, Lena was added to
+    // QuickBooks"), for the box when the schedule then fails to record it.
+    QString lastTaken_;
     std::unique_ptr<ExportCursors> cursors_;
 };
 

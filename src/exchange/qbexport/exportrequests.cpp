@@ -154,6 +154,8 @@ ExportJobToQB::SendCustomerAdd(QbSession& session, const QString& name,
         },
         RequestRules(1));
     const qb::CustomerRet* added = ReturnedCustomer(sent, true);
+    if (added)
+        lastTaken_ = name + QStringLiteral(" was added to QuickBooks");
     return added ? std::optional<qb::CustomerRet>(*added) : std::nullopt;
 }
 
@@ -201,6 +203,7 @@ bool ExportJobToQB::AddQBCustomer(QbSession& session)
     if (!added)
         return false;
     KeepIdentity(*added, s.CustomerListID, s.CustomerFullName, cursors_->customers, "CID", s.CustomerID);
+    lastTaken_.clear();  // recorded
     return true;
 }
 
@@ -218,6 +221,7 @@ bool ExportJobToQB::AddQBJob(QbSession& session)
     if (!added)
         return false;
     KeepIdentity(*added, s.JobListID, s.JobFullName, cursors_->jobs, "JID", s.JobID);
+    lastTaken_.clear();
     return true;
 }
 
@@ -245,6 +249,7 @@ bool ExportJobToQB::AddQBTaskJob(QbSession& session)
     if (KeepTaskIdentity(*added) && !s.JobListID.isEmpty() && LocateKey(cursors_->jobs, "JID", s.JobID)
         && Text(cursors_->jobs, "LISTID").isEmpty())
         WriteFields(cursors_->jobs, {{"LISTID", s.JobListID}});
+    lastTaken_.clear();
     return true;
 }
 
@@ -275,7 +280,9 @@ bool ExportJobToQB::UpdateQBTaskJob(QbSession& session)
     const qb::CustomerRet* changed = ReturnedCustomer(sent, false);
     if (!changed)
         return false;
+    lastTaken_ = s.TaskText + QStringLiteral(" was updated in QuickBooks");
     KeepTaskIdentity(*changed);
+    lastTaken_.clear();
     return true;
 }
 
