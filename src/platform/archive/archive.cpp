@@ -1,6 +1,7 @@
 #include "platform/archive/archive.h"
 
 #include "platform/sharedlib/sharedlibrary.h"
+#include "platform/text/utf8ctype.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -125,12 +126,16 @@ const ArchiveApi& Lib()
     return api;
 }
 
+// Each handle reads and writes entry names as UTF-8 on its own thread, so
+// that a name stays the same bytes under any process locale.
 struct ReadHandle {
+    text::ScopedUtf8Ctype utf8;
     ::archive* a = Lib().read_new();
     ~ReadHandle() { Lib().read_free(a); }
 };
 
 struct WriteHandle {
+    text::ScopedUtf8Ctype utf8;
     ::archive* a = Lib().write_new();
     ~WriteHandle() { Lib().write_free(a); }
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -424,3 +425,44 @@ TEST_F(ArchiveTest, LegacyLhaArchiveIsToldApartByContentAndExpands)
 }
 
 }  // namespace
+
+// Names with letters beyond ASCII are stored as UTF-8 and come back byte for
+// byte whatever locale the process runs under: a backup made under one
+// LANG is restored under another.
+TEST_F(ArchiveTest, NonAsciiNamesRoundTripUnderEveryProcessLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const std::string mueller = "M\xc3\xbcller.dbf";    // Müller.dbf
+    const std::string strasse = "Stra\xc3\x9f" "e.dbt";  // Straße.dbt
+    const fs::path folder = root_ / "Stra\xc3\x9f" "e";
+    fs::create_directory(folder);
+    WriteFile(folder / mueller, SampleBytes(4000, 5));
+    WriteFile(folder / strasse, "memo");
+    for (const char* locale : {"C", "POSIX", "C.UTF-8", "de_DE.UTF-8", "de_DE.ISO-8859-1"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;  // not installed here: the others still run
+        const std::string tag = std::string(locale) == "POSIX" ? "posix" : locale;
+        const fs::path zip = root_ / (tag + ".zip");
+        std::vector<ArchiveEntry> written;
+        {
+            FileOutput out(zip.string());
+            written = WriteZip(out, {{mueller, (folder / mueller).string()}, {strasse, (folder / strasse).string()}});
+        }
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_EQ(written[0].name, mueller);
+        EXPECT_NO_THROW(VerifyArchive(zip.string(), written));
+        const auto listed = ListArchiveDirectory(zip.string());
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed[0].name, mueller);
+        EXPECT_EQ(listed[1].name, strasse);
+        // The archive itself holds the UTF-8 bytes of each name.
+        EXPECT_NE(ReadFile(zip).find(strasse), std::string::npos);
+        const fs::path target = root_ / ("M\xc3\xbcller-" + tag);
+        fs::create_directory(target);
+        EXPECT_EQ(ExpandArchive(zip.string(), target.string()), (std::vector<std::string>{mueller, strasse}));
+        EXPECT_TRUE(ReadFile(target / mueller) == SampleBytes(4000, 5));
+        EXPECT_EQ(ListFolder(target.string()), (std::vector<std::string>{mueller, strasse}));
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+}
