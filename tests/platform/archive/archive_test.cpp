@@ -466,3 +466,32 @@ TEST_F(ArchiveTest, NonAsciiNamesRoundTripUnderEveryProcessLocale)
     }
     std::setlocale(LC_ALL, saved.c_str());
 }
+
+// A file beside the tables whose name is not UTF-8 (made under a Latin-1
+// desktop) is backed up under that name read as Latin-1, and the archive
+// reads back whole.
+TEST_F(ArchiveTest, ANameThatIsNotUtf8IsStoredAsLatin1Letters)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const std::string latin1 = "M\xfcller \xdf.bmp";                 // Müller ß.bmp in Latin-1
+    const std::string stored = "M\xc3\xbcller \xc3\x9f.bmp";  // the same in UTF-8
+    WriteFile(source_ / latin1, "BM picture");
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        const fs::path zip = root_ / (std::string(locale) + "-latin1.zip");
+        std::vector<ArchiveEntry> written;
+        {
+            FileOutput out(zip.string());
+            written = WriteZip(out, Sources(), {}, std::string(locale) == "C" ? 1 : 4);
+        }
+        std::vector<std::string> names;
+        for (const ArchiveEntry& e : written)
+            names.push_back(e.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"ICharts.DBF", "ICharts.dbt", stored, "empty.twi", "params.dbf"}));
+        EXPECT_NO_THROW(VerifyArchive(zip.string(), written));
+        EXPECT_EQ(ListArchiveDirectory(zip.string())[2].name, stored);
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+}
