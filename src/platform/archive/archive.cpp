@@ -73,6 +73,7 @@ struct ArchiveApi {
     decltype(&::archive_write_set_bytes_per_block) write_set_bytes_per_block = nullptr;
     decltype(&::archive_write_set_format_zip) write_set_format_zip = nullptr;
     decltype(&::archive_write_set_options) write_set_options = nullptr;
+    decltype(&::archive_read_set_options) read_set_options = nullptr;
     decltype(&::archive_write_zip_set_compression_deflate) write_zip_set_compression_deflate = nullptr;
     bool ok = false;
     std::string error;
@@ -116,6 +117,7 @@ const ArchiveApi& Lib()
             && library.Bind(a.write_set_bytes_per_block, "archive_write_set_bytes_per_block")
             && library.Bind(a.write_set_format_zip, "archive_write_set_format_zip")
             && library.Bind(a.write_set_options, "archive_write_set_options")
+            && library.Bind(a.read_set_options, "archive_read_set_options")
             && library.Bind(a.write_zip_set_compression_deflate, "archive_write_zip_set_compression_deflate");
         if (!a.ok)
             a.error = library.Error();
@@ -254,6 +256,11 @@ void OpenForReading(ReadHandle& r, const std::string& path, bool directory = fal
     else
         Lib().read_support_format_zip(r.a);
     Lib().read_support_format_lha(r.a);
+    // The older versions' LHA archives name their files in the Windows ANSI
+    // code page; read as the locale's text, one name beyond ASCII made the
+    // whole archive unreadable.
+    if (Lib().read_set_options(r.a, "lha:hdrcharset=CP1252") != ARCHIVE_OK)
+        throw ArchiveError("Cannot read archive " + path + ": " + ArchiveText(r.a));
     if (Lib().read_open_filename(r.a, path.c_str(), kChunk) != ARCHIVE_OK)
         throw ArchiveError("Cannot read archive " + path + ": " + ArchiveText(r.a));
 }

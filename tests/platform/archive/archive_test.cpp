@@ -424,6 +424,36 @@ TEST_F(ArchiveTest, LegacyLhaArchiveIsToldApartByContentAndExpands)
     EXPECT_THROW(ExpandArchive((root_ / "junk.zip").string(), target.string()), ArchiveError);
 }
 
+// An older version's archive names a file beyond ASCII in the Windows code
+// page: the archive still reads, under any locale, with that name in UTF-8.
+TEST_F(ArchiveTest, LegacyLhaNamesInTheWindowsCodePageReadUnderEveryLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const fs::path lha = root_ / "old_backup.zip";
+    WriteFile(lha, LhaArchive({{"M\xfcller Lageplan.bmp", "picture"}, {"CREWS.DBF", "crew bytes"}}));
+    const std::string name = "M\xc3\xbcller Lageplan.bmp";
+    for (const char* locale : {"C", "C.UTF-8", "de_DE.ISO-8859-1"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        try {
+            const auto entries = ListArchive(lha.string());
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(entries[0].name, name);
+            const auto listed = ListArchiveDirectory(lha.string());
+            ASSERT_EQ(listed.size(), 2u);
+            EXPECT_EQ(listed[0].name, name);
+            const fs::path target = root_ / (std::string("x") + locale);
+            fs::create_directory(target);
+            EXPECT_EQ(ExpandArchive(lha.string(), target.string()), (std::vector<std::string>{name, "CREWS.DBF"}));
+            EXPECT_EQ(ReadFile(target / "CREWS.DBF"), "crew bytes");
+        } catch (const ArchiveError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
 }  // namespace
 
 // Names with letters beyond ASCII are stored as UTF-8 and come back byte for
