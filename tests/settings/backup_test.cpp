@@ -71,7 +71,10 @@ TEST_F(BackupTest, ArchiveHoldsExactlyTheFolderFilesByBaseName)
 // is made, read back and holds the name as the folder does.
 TEST_F(BackupTest, NonAsciiNamesAreBackedUpUnderAnyProcessLocale)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    struct LocaleKept {
+        std::string saved = std::setlocale(LC_ALL, nullptr);
+        ~LocaleKept() { std::setlocale(LC_ALL, saved.c_str()); }
+    } const keep;
     const std::string plan = "Lageplan M\xc3\xbcller.bmp";  // Lageplan Müller.bmp
     WriteFile(db_ / plan, "BM picture");
     target_ = root_ / "Sicherung Stra\xc3\x9f" "e";  // Sicherung Straße
@@ -89,7 +92,6 @@ TEST_F(BackupTest, NonAsciiNamesAreBackedUpUnderAnyProcessLocale)
         EXPECT_NE(std::find(names.begin(), names.end(), plan), names.end());
         fs::remove(ArchivePath());
     }
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST_F(BackupTest, ASecondBackupInTheSameSecondReplacesTheFirst)

@@ -45,6 +45,12 @@ std::string SampleBytes(std::size_t size, unsigned seed)
     return s;
 }
 
+// The process's locale as the test found it, put back however the test ends.
+struct ProcessLocaleKept {
+    std::string saved = std::setlocale(LC_ALL, nullptr);
+    ~ProcessLocaleKept() { std::setlocale(LC_ALL, saved.c_str()); }
+};
+
 // A medium that takes bytes up to its capacity and then is full; or one that
 // hands back a different byte at one offset (a failing stick).
 class TestOutput : public ArchiveOutput {
@@ -428,7 +434,7 @@ TEST_F(ArchiveTest, LegacyLhaArchiveIsToldApartByContentAndExpands)
 // page: the archive still reads, under any locale, with that name in UTF-8.
 TEST_F(ArchiveTest, LegacyLhaNamesInTheWindowsCodePageReadUnderEveryLocale)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const ProcessLocaleKept keep;
     const fs::path lha = root_ / "old_backup.zip";
     WriteFile(lha, LhaArchive({{"M\xfcller Lageplan.bmp", "picture"}, {"CREWS.DBF", "crew bytes"}}));
     const std::string name = "M\xc3\xbcller Lageplan.bmp";
@@ -451,7 +457,6 @@ TEST_F(ArchiveTest, LegacyLhaNamesInTheWindowsCodePageReadUnderEveryLocale)
             ADD_FAILURE() << e.what();
         }
     }
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 }  // namespace
@@ -461,7 +466,7 @@ TEST_F(ArchiveTest, LegacyLhaNamesInTheWindowsCodePageReadUnderEveryLocale)
 // LANG is restored under another.
 TEST_F(ArchiveTest, NonAsciiNamesRoundTripUnderEveryProcessLocale)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const ProcessLocaleKept keep;
     const std::string mueller = "M\xc3\xbcller.dbf";    // Müller.dbf
     const std::string strasse = "Stra\xc3\x9f" "e.dbt";  // Straße.dbt
     const fs::path folder = root_ / "Stra\xc3\x9f" "e";
@@ -494,7 +499,6 @@ TEST_F(ArchiveTest, NonAsciiNamesRoundTripUnderEveryProcessLocale)
         EXPECT_TRUE(ReadFile(target / mueller) == SampleBytes(4000, 5));
         EXPECT_EQ(ListFolder(target.string()), (std::vector<std::string>{mueller, strasse}));
     }
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 // A file beside the tables whose name is not UTF-8 (made under a Latin-1
@@ -502,7 +506,7 @@ TEST_F(ArchiveTest, NonAsciiNamesRoundTripUnderEveryProcessLocale)
 // reads back whole.
 TEST_F(ArchiveTest, ANameThatIsNotUtf8IsStoredAsLatin1Letters)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const ProcessLocaleKept keep;
     const std::string latin1 = "M\xfcller \xdf.bmp";                 // Müller ß.bmp in Latin-1
     const std::string stored = "M\xc3\xbcller \xc3\x9f.bmp";  // the same in UTF-8
     WriteFile(source_ / latin1, "BM picture");
@@ -523,5 +527,4 @@ TEST_F(ArchiveTest, ANameThatIsNotUtf8IsStoredAsLatin1Letters)
         EXPECT_NO_THROW(VerifyArchive(zip.string(), written));
         EXPECT_EQ(ListArchiveDirectory(zip.string())[2].name, stored);
     }
-    std::setlocale(LC_ALL, saved.c_str());
 }
