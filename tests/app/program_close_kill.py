@@ -13,6 +13,10 @@ sample schedule, in two runs:
     killed run left unsent, without a box; then another day inserted, and
     the program closed as a user closes it, which must send that one too.
 
+Both runs start under the C locale from a folder whose name has letters
+beyond ASCII, and a picture so named lies beside the shared tables: the
+backup made at the close must hold it, without a box.
+
 The tables are read with our engine and with python3-dbfread (through
 scripts/program-kill-check.py) and must agree; then every piece the first
 insert split off is in the shared schedule with its assignment row, every
@@ -31,6 +35,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 spec = importlib.util.spec_from_file_location(
@@ -46,7 +51,7 @@ class Run:
         self.program, self.hook, self.work = program, hook, work
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"),
                         XDG_DATA_HOME=os.path.join(work, "data"), QT_QPA_PLATFORM="offscreen", TZ="UTC",
-                        LC_ALL="C.UTF-8", LD_PRELOAD=hook, TARNWICK_OUTSIDE_TIMEOUT=str(DEADLINE // 2))
+                        LC_ALL="C", LD_PRELOAD=hook, TARNWICK_OUTSIDE_TIMEOUT=str(DEADLINE // 2))
 
     def start(self, steps):
         self.log = os.path.join(self.work, "steps")
@@ -161,7 +166,7 @@ def set_lock_flag(folder):
 
 
 def main(program, sample, hook, tool):
-    work = tempfile.mkdtemp(prefix="twclosekill")
+    work = tempfile.mkdtemp(prefix="twclosekill M\u00fcller Stra\u00dfe ")
     try:
         os.makedirs(os.path.join(work, "config", "tarnwick"))
         os.makedirs(os.path.join(work, "data"))
@@ -186,6 +191,10 @@ def main(program, sample, hook, tool):
         if not pieces or not moved:
             fail(f"the insert split {len(pieces)} and moved {len(moved)} tasks: nothing to check")
         set_lock_flag(shared)
+        # A picture the user keeps beside the tables, named beyond ASCII: the
+        # backup made at the close must take it under the C locale too.
+        with open(os.path.join(shared, "Lageplan M\u00fcller.bmp"), "wb") as f:
+            f.write(b"BM picture")
 
         # 2. Started again over the lock the kill left; another insert; closed.
         run.start(f"page:Visualize|insert:{second}|quit")
@@ -214,6 +223,10 @@ def main(program, sample, hook, tool):
             faults.append("the lock is left held")
         if any(n.lower().startswith("unsent") for n in os.listdir(working)):
             faults.append("the note of unsent changes is left behind")
+        backups = os.path.join(os.path.dirname(shared), "Backups")
+        newest = max((os.path.join(backups, n) for n in os.listdir(backups)), key=os.path.getmtime)
+        if "Lageplan M\u00fcller.bmp" not in zipfile.ZipFile(newest).namelist():
+            faults.append(f"the backup made at the close does not hold the picture: {newest}")
         if faults:
             fail(f"{len(faults)} faults:", faults[:20])
         print(f"program_close_kill: {len(pieces)} pieces and {len(moved)} moves of a killed insert kept, "

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 
 #include "backupfixture.h"
@@ -63,6 +64,34 @@ TEST_F(BackupTest, ArchiveHoldsExactlyTheFolderFilesByBaseName)
     EXPECT_NE(std::find(h.begin(), h.end(), std::pair<int, std::string>{1, "ICharts.dbt"}), h.end());
     EXPECT_FALSE(host_.busy);
     EXPECT_FALSE(ui_.hourglass);
+}
+
+// A file kept beside the tables and a backup folder named with letters
+// beyond ASCII, under whatever locale the program was started: the backup
+// is made, read back and holds the name as the folder does.
+TEST_F(BackupTest, NonAsciiNamesAreBackedUpUnderAnyProcessLocale)
+{
+    struct LocaleKept {
+        std::string saved = std::setlocale(LC_ALL, nullptr);
+        ~LocaleKept() { std::setlocale(LC_ALL, saved.c_str()); }
+    } const keep;
+    const std::string plan = "Lageplan M\xc3\xbcller.bmp";  // Lageplan Müller.bmp
+    WriteFile(db_ / plan, "BM picture");
+    target_ = root_ / "Sicherung Stra\xc3\x9f" "e";  // Sicherung Straße
+    fs::create_directories(target_);
+    host_.backupFolder = target_.string();
+    for (const char* locale : {"C", "POSIX", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        ui_.Messages.clear();
+        DatabaseBackup backup(host_, ui_);
+        EXPECT_EQ(backup.BackupAllClick(), BackupOutcome::Completed)
+            << (ui_.Messages.empty() ? "" : ui_.Messages[0].text);
+        const std::vector<std::string> names = EntryNames(ArchivePath());
+        EXPECT_NE(std::find(names.begin(), names.end(), plan), names.end());
+        fs::remove(ArchivePath());
+    }
 }
 
 TEST_F(BackupTest, ASecondBackupInTheSameSecondReplacesTheFirst)

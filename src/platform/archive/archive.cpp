@@ -1,6 +1,7 @@
 #include "platform/archive/archive.h"
 
 #include "platform/sharedlib/sharedlibrary.h"
+#include "platform/text/utf8ctype.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -72,6 +73,7 @@ struct ArchiveApi {
     decltype(&::archive_write_set_bytes_per_block) write_set_bytes_per_block = nullptr;
     decltype(&::archive_write_set_format_zip) write_set_format_zip = nullptr;
     decltype(&::archive_write_set_options) write_set_options = nullptr;
+    decltype(&::archive_read_set_options) read_set_options = nullptr;
     decltype(&::archive_write_zip_set_compression_deflate) write_zip_set_compression_deflate = nullptr;
     bool ok = false;
     std::string error;
@@ -115,6 +117,7 @@ const ArchiveApi& Lib()
             && library.Bind(a.write_set_bytes_per_block, "archive_write_set_bytes_per_block")
             && library.Bind(a.write_set_format_zip, "archive_write_set_format_zip")
             && library.Bind(a.write_set_options, "archive_write_set_options")
+            && library.Bind(a.read_set_options, "archive_read_set_options")
             && library.Bind(a.write_zip_set_compression_deflate, "archive_write_zip_set_compression_deflate");
         if (!a.ok)
             a.error = library.Error();
@@ -125,12 +128,16 @@ const ArchiveApi& Lib()
     return api;
 }
 
+// Each handle reads and writes entry names as UTF-8 on its own thread, so
+// that a name stays the same bytes under any process locale.
 struct ReadHandle {
+    text::ScopedUtf8Ctype utf8;
     ::archive* a = Lib().read_new();
     ~ReadHandle() { Lib().read_free(a); }
 };
 
 struct WriteHandle {
+    text::ScopedUtf8Ctype utf8;
     ::archive* a = Lib().write_new();
     ~WriteHandle() { Lib().write_free(a); }
 };
@@ -185,6 +192,61 @@ std::string EntryName(archive_entry* entry)
     return raw ? raw : std::string();
 }
 
+// The length of the well-formed UTF-8 sequence at s[i], or 0 (an overlong
+// form, a surrogate, past U+10FFFF, cut short).
+std::size_t Utf8SequenceAt(const std::string& s, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return 1;
+    std::size_t length = 0;
+    std::uint32_t cp = 0;
+    std::uint32_t least = 0;
+    if ((c & 0xe0) == 0xc0) {
+        length = 2, cp = c & 0x1f, least = 0x80;
+    } else if ((c & 0xf0) == 0xe0) {
+        length = 3, cp = c & 0x0f, least = 0x800;
+    } else if ((c & 0xf8) == 0xf0) {
+        length = 4, cp = c & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > s.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto d = static_cast<unsigned char>(s[i + k]);
+        if ((d & 0xc0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (d & 0x3f);
+    }
+    if (cp < least || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+        return 0;
+    return length;
+}
+
+// The name an entry is stored under: UTF-8, as every ZIP reader takes it
+// with the archive's UTF-8 flag. A file name from the folder that is not
+// UTF-8 (written under a Latin-1 desktop, or by a stick's file system) has
+// each of its stray bytes taken as a Latin-1 letter: libarchive cannot
+// store the bytes as they are (it failed on them inside its header writer),
+// and the file is still backed up under a name a person can read.
+std::string StoredEntryName(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        if (const std::size_t n = Utf8SequenceAt(name, i)) {
+            out.append(name, i, n);
+            i += n;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(name[i++]);
+        out += static_cast<char>(0xc0 | (byte >> 6));
+        out += static_cast<char>(0x80 | (byte & 0x3f));
+    }
+    return out;
+}
+
 // A ZIP is read either as a stream of local headers and data, or (seekable)
 // through its central directory, which lists every entry without its data.
 void OpenForReading(ReadHandle& r, const std::string& path, bool directory = false)
@@ -194,6 +256,11 @@ void OpenForReading(ReadHandle& r, const std::string& path, bool directory = fal
     else
         Lib().read_support_format_zip(r.a);
     Lib().read_support_format_lha(r.a);
+    // The older versions' LHA archives name their files in the Windows ANSI
+    // code page; read as the locale's text, one name beyond ASCII made the
+    // whole archive unreadable.
+    if (Lib().read_set_options(r.a, "lha:hdrcharset=CP1252") != ARCHIVE_OK)
+        throw ArchiveError("Cannot read archive " + path + ": " + ArchiveText(r.a));
     if (Lib().read_open_filename(r.a, path.c_str(), kChunk) != ARCHIVE_OK)
         throw ArchiveError("Cannot read archive " + path + ": " + ArchiveText(r.a));
 }
@@ -393,14 +460,15 @@ ArchiveEntry WriteEntry(WriteHandle& w, WriteContext& context, const ArchiveSour
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
         throw ArchiveError("Cannot read " + file.path + ": " + SystemText(errno));
     EntryHandle entry;
-    Lib().entry_set_pathname_utf8(entry.e, file.entryName.c_str());
+    const std::string stored = StoredEntryName(file.entryName);
+    Lib().entry_set_pathname_utf8(entry.e, stored.c_str());
     Lib().entry_set_filetype(entry.e, AE_IFREG);
     Lib().entry_set_perm(entry.e, 0644);
     Lib().entry_set_size(entry.e, st.st_size);
     Lib().entry_set_mtime(entry.e, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     if (Lib().write_header(w.a, entry.e) != ARCHIVE_OK)
         throw WriteFailure(w, context, "Cannot write " + file.entryName + " into the archive");
-    ArchiveEntry done{file.entryName, 0, static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0)), true};
+    ArchiveEntry done{stored, 0, static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0)), true};
     for (;;) {
         if (stop && stop->load())
             throw ArchiveCancelled();

@@ -83,7 +83,9 @@ public:
 std::vector<std::string> ListFolder(const std::string& folder);
 
 // Writes a ZIP archive (deflate) of the files in the given order; returns
-// the entries as written (size and CRC of the bytes read). A file that
+// the entries as written (size and CRC of the bytes read). Entry names are
+// stored as UTF-8: a byte of a name that is not UTF-8 is taken as a Latin-1
+// letter, and the returned name is the one stored. A file that
 // changes size while it is read is a failure. Up to `workers` files are
 // compressed at once (0: as many as the machine has processors, at most
 // four; 1: one after the other on the calling thread); the archive's bytes

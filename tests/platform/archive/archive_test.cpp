@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,12 @@ std::string SampleBytes(std::size_t size, unsigned seed)
     }
     return s;
 }
+
+// The process's locale as the test found it, put back however the test ends.
+struct ProcessLocaleKept {
+    std::string saved = std::setlocale(LC_ALL, nullptr);
+    ~ProcessLocaleKept() { std::setlocale(LC_ALL, saved.c_str()); }
+};
 
 // A medium that takes bytes up to its capacity and then is full; or one that
 // hands back a different byte at one offset (a failing stick).
@@ -423,4 +430,101 @@ TEST_F(ArchiveTest, LegacyLhaArchiveIsToldApartByContentAndExpands)
     EXPECT_THROW(ExpandArchive((root_ / "junk.zip").string(), target.string()), ArchiveError);
 }
 
+// An older version's archive names a file beyond ASCII in the Windows code
+// page: the archive still reads, under any locale, with that name in UTF-8.
+TEST_F(ArchiveTest, LegacyLhaNamesInTheWindowsCodePageReadUnderEveryLocale)
+{
+    const ProcessLocaleKept keep;
+    const fs::path lha = root_ / "old_backup.zip";
+    WriteFile(lha, LhaArchive({{"M\xfcller Lageplan.bmp", "picture"}, {"CREWS.DBF", "crew bytes"}}));
+    const std::string name = "M\xc3\xbcller Lageplan.bmp";
+    for (const char* locale : {"C", "C.UTF-8", "de_DE.ISO-8859-1"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        try {
+            const auto entries = ListArchive(lha.string());
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(entries[0].name, name);
+            const auto listed = ListArchiveDirectory(lha.string());
+            ASSERT_EQ(listed.size(), 2u);
+            EXPECT_EQ(listed[0].name, name);
+            const fs::path target = root_ / (std::string("x") + locale);
+            fs::create_directory(target);
+            EXPECT_EQ(ExpandArchive(lha.string(), target.string()), (std::vector<std::string>{name, "CREWS.DBF"}));
+            EXPECT_EQ(ReadFile(target / "CREWS.DBF"), "crew bytes");
+        } catch (const ArchiveError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
 }  // namespace
+
+// Names with letters beyond ASCII are stored as UTF-8 and come back byte for
+// byte whatever locale the process runs under: a backup made under one
+// LANG is restored under another.
+TEST_F(ArchiveTest, NonAsciiNamesRoundTripUnderEveryProcessLocale)
+{
+    const ProcessLocaleKept keep;
+    const std::string mueller = "M\xc3\xbcller.dbf";    // Müller.dbf
+    const std::string strasse = "Stra\xc3\x9f" "e.dbt";  // Straße.dbt
+    const fs::path folder = root_ / "Stra\xc3\x9f" "e";
+    fs::create_directory(folder);
+    WriteFile(folder / mueller, SampleBytes(4000, 5));
+    WriteFile(folder / strasse, "memo");
+    for (const char* locale : {"C", "POSIX", "C.UTF-8", "de_DE.UTF-8", "de_DE.ISO-8859-1"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;  // not installed here: the others still run
+        const std::string tag = std::string(locale) == "POSIX" ? "posix" : locale;
+        const fs::path zip = root_ / (tag + ".zip");
+        std::vector<ArchiveEntry> written;
+        {
+            FileOutput out(zip.string());
+            written = WriteZip(out, {{mueller, (folder / mueller).string()}, {strasse, (folder / strasse).string()}});
+        }
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_EQ(written[0].name, mueller);
+        EXPECT_NO_THROW(VerifyArchive(zip.string(), written));
+        const auto listed = ListArchiveDirectory(zip.string());
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed[0].name, mueller);
+        EXPECT_EQ(listed[1].name, strasse);
+        // The archive itself holds the UTF-8 bytes of each name.
+        EXPECT_NE(ReadFile(zip).find(strasse), std::string::npos);
+        const fs::path target = root_ / ("M\xc3\xbcller-" + tag);
+        fs::create_directory(target);
+        EXPECT_EQ(ExpandArchive(zip.string(), target.string()), (std::vector<std::string>{mueller, strasse}));
+        EXPECT_TRUE(ReadFile(target / mueller) == SampleBytes(4000, 5));
+        EXPECT_EQ(ListFolder(target.string()), (std::vector<std::string>{mueller, strasse}));
+    }
+}
+
+// A file beside the tables whose name is not UTF-8 (made under a Latin-1
+// desktop) is backed up under that name read as Latin-1, and the archive
+// reads back whole.
+TEST_F(ArchiveTest, ANameThatIsNotUtf8IsStoredAsLatin1Letters)
+{
+    const ProcessLocaleKept keep;
+    const std::string latin1 = "M\xfcller \xdf.bmp";                 // Müller ß.bmp in Latin-1
+    const std::string stored = "M\xc3\xbcller \xc3\x9f.bmp";  // the same in UTF-8
+    WriteFile(source_ / latin1, "BM picture");
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        const fs::path zip = root_ / (std::string(locale) + "-latin1.zip");
+        std::vector<ArchiveEntry> written;
+        {
+            FileOutput out(zip.string());
+            written = WriteZip(out, Sources(), {}, std::string(locale) == "C" ? 1 : 4);
+        }
+        std::vector<std::string> names;
+        for (const ArchiveEntry& e : written)
+            names.push_back(e.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"ICharts.DBF", "ICharts.dbt", stored, "empty.twi", "params.dbf"}));
+        EXPECT_NO_THROW(VerifyArchive(zip.string(), written));
+        EXPECT_EQ(ListArchiveDirectory(zip.string())[2].name, stored);
+    }
+}
