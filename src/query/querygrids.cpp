@@ -249,6 +249,25 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     return true;
 }
 
+bool QueryPageLogic::TellTypedRowGone(Navigator grid, std::uint32_t recNo, const std::string& typedText)
+{
+    if (grid != Navigator::Jobs && grid != Navigator::Crews)
+        return false;
+    db::Table& view = ViewOf(grid);
+    if (!view.active() || view.state() != db::Table::State::Browse)
+        return false;
+    const db::Table::QuietReading quiet(view);
+    const db::Table::Position at = view.position();
+    view.refresh();
+    const bool gone = !GoToTyped(view, recNo);
+    PutBack(view, at);
+    if (!gone)
+        return false;
+    Status(0, std::string("Not saved: ") + (grid == Navigator::Crews ? "This resource" : "This job")
+                  + " was deleted on another workstation while you typed \"" + Trimmed(typedText) + "\".");
+    return true;
+}
+
 std::optional<std::uint32_t> QueryPageLogic::UnnamedNewRow(Navigator grid) const
 {
     if (newRow_.Grid != grid || newRow_.Key == 0)

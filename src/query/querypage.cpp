@@ -418,6 +418,14 @@ void TQueryPage::PostTyped(bool leaving)
             const int row = model->RowOf(recNo);
             const std::pair<const QTableView*, std::uint32_t> rowKey{view, recNo};
             if (refused.second.empty() || row < 0) {
+                // Its row gone from the grid (the record deleted elsewhere):
+                // the text typed is said, not kept for no row.
+                if (!refused.second.empty()) {
+                    for (const auto& [column, text] : cells)
+                        if (column >= 0 && column < static_cast<int>(std::size(fields))
+                            && fields[column] == refused.first)
+                            Guard([&] { logic_->TellTypedRowGone(grid, record, text.toStdString()); });
+                }
                 leftRefused_.erase(rowKey);
                 continue;
             }
@@ -439,6 +447,22 @@ void TQueryPage::PostTyped(bool leaving)
                 continue;
             const QModelIndex cell = model->index(row, refusedColumn);
             const QString why = QString::fromStdString(refused.second);
+            // A row whose record was deleted elsewhere, left without Return
+            // or Escape: it goes from the grid, as a new row left with its
+            // name refused does, the typed text with it, and the status
+            // bar says what was not saved.
+            const bool stayedInRow = returnedIn_ == view && view->currentIndex().row() == row;
+            bool gone = false;
+            if (!stayedInRow)
+                Guard([&] {
+                    gone = logic_->TellTypedRowGone(grid, recNo, cells.at(refusedColumn).toStdString());
+                });
+            if (gone) {
+                leftRefused_.erase(rowKey);
+                for (const auto& typedCell : cells)
+                    model->DropTyped(model->index(row, typedCell.first));
+                continue;
+            }
             if (calledBack) {
                 leftRefused_.erase(rowKey);
                 controls::TFcGridTextDelegate::ShowRefused(view, cell, cells.at(refusedColumn), why);

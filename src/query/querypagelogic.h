@@ -251,6 +251,12 @@ public:
     using TypedField = std::pair<std::string, std::string>;
     bool PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed,
                       TypedField* refused = nullptr, const std::vector<TypedField>& shown = {});
+    // A typed row whose record another workstation deleted, left by the
+    // user without Return or Escape (another row or grid clicked, the page
+    // turned): there is no row to keep the typed text in, and no record to
+    // write it to. True when the record is gone; the status bar then says
+    // so with the text typed, which the page drops.
+    bool TellTypedRowGone(Navigator grid, std::uint32_t recNo, const std::string& typedText);
     // The row + last added to the jobs or resources grid while it still has
     // the name the program proposed ("… job n", "New resource"): its record
     // number, none once a typed name was written or the row was kept.
