@@ -315,8 +315,16 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         const char* name;
         QWidget* field;
         const char* stored;  // the field's name in the table
-        const char* theirs;
+        std::string theirs;
         Then then;
+        std::string mine = {};  // the field's text before, where it is set for the case
+    };
+    // Memos longer than the 4,096 characters a first look reads, still shown whole.
+    const auto longNotes = [](const char* first) {
+        std::string notes = first;
+        for (int line = 0; notes.size() < 6000; ++line)
+            notes += "\nLine " + std::to_string(line) + " of the notes kept on this customer.";
+        return notes;
     };
     const Case cases[] = {
         {"an edit, left", name, "NAME", "Annie", Then::Leave},
@@ -325,6 +333,10 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         {"a memo, left", memo, "NOTES", "Their notes", Then::Leave},
         {"a memo, Escape", memo, "NOTES", "Other notes", Then::Escape},
         {"a memo, a poll before the keys", memo, "NOTES", "New notes", Then::PollFirst},
+        {"a long memo, typed into and left", memo, "NOTES", longNotes("Their long notes"), Then::Leave,
+         longNotes("My notes")},
+        {"a long memo, typed into, Escape", memo, "NOTES", longNotes("Other long notes"), Then::Escape,
+         longNotes("Mine again")},
     };
     const auto shown = [](QWidget* field) {
         if (auto* line = qobject_cast<QLineEdit*>(field))
@@ -335,9 +347,17 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bar->SetPanelText(0, QString());
+        if (!c.mine.empty()) {
+            table.goTo(1);
+            table.edit();
+            table.fieldByName(c.stored).setAsString(c.mine);
+            table.post();
+        }
         table.goTo(1);
         FocusOn(c.field);
         const std::string before = shown(c.field);
+        if (!c.mine.empty())
+            ASSERT_EQ(before, c.mine) << "shown whole";
         {
             db::Table otherDesk;
             OnTheFirstRecordAsAnotherDesk(otherDesk);
@@ -347,7 +367,18 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
             otherDesk.post();
         }
         ASSERT_EQ(shown(c.field), before) << "nothing showed the change yet";
-        QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+        // Over the whole text selected, or, in a long memo, at the end of
+        // its first line, clicked there.
+        std::string typed = "Zed";
+        if (c.mine.empty()) {
+            QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QWidget* page = memo->viewport();
+            const QPoint line(page->width() - 4, memo->cursorRect(QTextCursor(memo->document())).center().y());
+            QTest::mouseClick(page, Qt::LeftButton, {}, line);
+            typed = before;
+            typed.insert(before.find('\n'), "Zed");
+        }
         if (c.then == Then::PollFirst) {
             // The poll's refresh shows the other's text, the user's
             // selection of the whole still standing.
@@ -357,11 +388,13 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         for (const char key : std::string("Zed"))
             QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(QApplication::focusWidget(), c.field);
-        EXPECT_EQ(shown(c.field), "Zed") << "the keys over the text the user selected";
+        EXPECT_EQ(shown(c.field), typed) << "the keys where the user put them, in the text they saw";
         const QString told = bar->PanelText(0);
         if (c.then != Then::PollFirst) {
             EXPECT_TRUE(told.contains(QStringLiteral("another workstation"))) << told.toStdString();
-            EXPECT_TRUE(told.contains(QString::fromLatin1(c.theirs))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromStdString(c.theirs.substr(0, c.theirs.find('\n')))))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("Esc shows theirs"))) << told.toStdString();
         }
         EXPECT_TRUE(errors.empty());
         if (c.then == Then::Escape) {
@@ -370,7 +403,7 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         }
         Leave();
         data->Post();
-        EXPECT_EQ(Stored(1, c.stored), c.then == Then::Escape ? c.theirs : "Zed");
+        EXPECT_EQ(Stored(1, c.stored), c.then == Then::Escape ? c.theirs : typed);
         EXPECT_EQ(Stored(1, "QTY"), std::to_string(quantity)) << "the other's change of another field";
     }
 }
