@@ -263,8 +263,9 @@ bool QueryPageLogic::TellTypedRowGone(Navigator grid, std::uint32_t recNo, const
     PutBack(view, at);
     if (!gone)
         return false;
-    Status(0, std::string("Not saved: ") + (grid == Navigator::Crews ? "This resource" : "This job")
-                  + " was deleted on another workstation while you typed \"" + Trimmed(typedText) + "\".");
+    Status(0,
+           std::string("Not saved: ") + (grid == Navigator::Crews ? "This resource" : "This job")
+               + " was deleted on another workstation while you typed \"" + Trimmed(typedText) + "\".");
     return true;
 }
 

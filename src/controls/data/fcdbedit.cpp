@@ -1001,8 +1001,8 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
     }
     const bool changes = Changes(event);
     if (changes || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const EditBegun begun =
-            BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_, HeldText{shownLength_, !PartShown()});
+        const EditBegun begun = BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_,
+                                          HeldText{shownLength_, !PartShown()});
         if (begun == EditBegun::Refused) {
             event->accept();
             return false;
@@ -1040,7 +1040,9 @@ bool TDBTextBinding::Drop(bool readOnly, QDropEvent* event)
 {
     if (!readOnly || !Link.CanModify() || DraggedFromWithin(control_, event) || !event->mimeData()->hasText())
         return false;
-    if (BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_, HeldText{shownLength_, !PartShown()}) == EditBegun::Editing)
+    if (BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_,
+                  HeldText{shownLength_, !PartShown()})
+        == EditBegun::Editing)
         return false;
     event->ignore();
     return true;

@@ -374,7 +374,8 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
             QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
         } else {
             QWidget* page = memo->viewport();
-            const QPoint line(page->width() - 4, memo->cursorRect(QTextCursor(memo->document())).center().y());
+            const QPoint line(page->width() - 4,
+                              memo->cursorRect(QTextCursor(memo->document())).center().y());
             QTest::mouseClick(page, Qt::LeftButton, {}, line);
             typed = before;
             typed.insert(before.find('\n'), "Zed");
