@@ -358,9 +358,10 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
         // the other's.
         // A text the control does not hold whole (a memo shown in part, on
         // either side) keeps the other's text: put back, the part shown
-        // would be written before the other's rest. The bar says so all the
-        // same. A memo shown whole is put back at any length: the keys
-        // typed at the end of a long one went to the start of the other's.
+        // would be written before the other's rest. The bar says so, and the
+        // keys are refused until the user has seen it. A memo shown whole is
+        // put back at any length: the keys typed at the end of a long one
+        // went to the start of the other's.
         // What the control shows is the test, the field shown anew from
         // the record as the edit read it: the record's buffer may have held
         // the other's text already, unshown (this program's cursors share
@@ -370,6 +371,8 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
         // theirs already, and is not shown anew.
         const bool wasEditing = link.Editing() || link.IsModified();
         const std::optional<ShownText> shown = wasEditing ? std::nullopt : ShownIn(control);
+        TDataSet* const data = link.DataSet();
+        const bool recordWasEditing = data && (data->State() == dsEdit || data->State() == dsInsert);
         const EditBegun begun = link.Edit() ? EditBegun::Editing : EditBegun::NotEditing;
         if (begun == EditBegun::Editing && shown && link.Field()) {
             link.Reset();
@@ -380,13 +383,28 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
                     && (held.WholeUpTo <= 0 || shown->Text.size() <= held.WholeUpTo);
                 if (putBack)
                     PutBack(control, *shown);
-                if (TFcStatusBar* bar = BarOfWindow(control))
+                TFcStatusBar* bar = BarOfWindow(control);
+                if (bar)
                     bar->SetPanelText(0,
                                       QStringLiteral("Changed on another workstation since it was shown, to ")
                                           + Quoted(showing->Text)
                                           + (putBack ? QStringLiteral(": leaving the field writes yours over "
                                                                       "it; Esc shows theirs.")
-                                                     : QStringLiteral(": it shows theirs now.")));
+                                                     : QStringLiteral(": it shows theirs now; Esc, then type "
+                                                                      "where your keys are to go.")));
+                if (!putBack) {
+                    // The caret the user placed is gone with their text: the
+                    // key, and the rest of its run, would go to the start of
+                    // the other's. Refused as a record's refusal is, until
+                    // Escape or a leave; the edit begun here is let go.
+                    if (!recordWasEditing && data && data->State() == dsEdit)
+                        data->Cancel();
+                    EntryBeep();
+                    said = bar ? bar->PanelText(0) : QString();
+                    refusedRun = true;
+                    refusedOn = data ? data->RecNo() : -1;
+                    return EditBegun::Refused;
+                }
             }
         }
         if (begun == EditBegun::Editing && !said.isEmpty()) {

@@ -409,6 +409,70 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
     }
 }
 
+// A memo too long to show whole (shown in part), changed on another
+// workstation before the first key here: the user's text cannot be put back
+// (its rest was never read), and the key would land at the start of the
+// other's text, where the user never put it. The key and the rest of its run
+// are refused, the bar says what the other wrote, nothing is written; after
+// Escape the keys go where the user puts them in the other's text.
+TEST_F(DBEdits, KeysIntoALongMemoChangedElsewhereAreRefusedUntilTheUserSeesTheirs)
+{
+    const auto said = SaidOnTheBarWithAMemo();
+    TFcStatusBar* const bar = said.first;
+    TFcDBMemo* const memo = said.second;
+    const auto notes = [](const char* first) {
+        std::string text = first;
+        while (static_cast<qsizetype>(text.size()) <= TFcDBMemo::kShownLength)
+            text += "\nA line of the notes kept on this customer, long enough to need many.";
+        return text;
+    };
+    const std::string mine = notes("My notes");
+    const std::string theirs = notes("Their notes");
+    table.goTo(1);
+    table.edit();
+    table.fieldByName("NOTES").setAsString(mine);
+    table.post();
+    table.goTo(1);
+    FocusOn(memo);
+    ASSERT_TRUE(memo->PartShown());
+    {
+        db::Table otherDesk;
+        OnTheFirstRecordAsAnotherDesk(otherDesk);
+        otherDesk.edit();
+        otherDesk.fieldByName("NOTES").setAsString(theirs);
+        otherDesk.post();
+    }
+    // A click at the end of the first line, where the user's keys are to go.
+    const auto clickFirstLineEnd = [memo] {
+        QWidget* page = memo->viewport();
+        const int line = memo->cursorRect(QTextCursor(memo->document())).center().y();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() - 4, line));
+    };
+    clickFirstLineEnd();
+    for (const char key : std::string("Zed"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    const std::string shown = memo->toPlainText().toStdString();
+    EXPECT_EQ(shown.substr(0, 11), "Their notes") << shown.substr(0, 40);
+    EXPECT_EQ(shown.find("Zed"), std::string::npos) << "a key in the other's text: " << shown.substr(0, 40);
+    const QString told = bar->PanelText(0);
+    EXPECT_TRUE(told.contains(QStringLiteral("another workstation"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Their notes"))) << told.toStdString();
+    EXPECT_EQ(Stored(1, "NOTES"), theirs) << "nothing written over theirs";
+
+    // Escape, as the bar says: the keys go where the user puts them.
+    QTest::keyClick(memo, Qt::Key_Escape);
+    clickFirstLineEnd();
+    for (const char key : std::string("Zed"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    Leave();
+    data->Post();
+    std::string expected = theirs;
+    expected.insert(theirs.find('\n'), "Zed");
+    EXPECT_EQ(Stored(1, "NOTES"), expected);
+    EXPECT_TRUE(errors.empty());
+}
+
 // A record another workstation is typing into refuses the first key here and
 // says so; once that workstation is done, the next key typed after a leave
 // goes in, and the bar no longer says "Not saved" of a field whose text now
