@@ -263,10 +263,16 @@ bool QueryPageLogic::TellTypedRowGone(Navigator grid, std::uint32_t recNo, const
     PutBack(view, at);
     if (!gone)
         return false;
-    Status(0,
-           std::string("Not saved: ") + (grid == Navigator::Crews ? "This resource" : "This job")
-               + " was deleted on another workstation while you typed \"" + Trimmed(typedText) + "\".");
+    typedRowGone_ = std::string("Not saved: ") + (grid == Navigator::Crews ? "This resource" : "This job")
+        + " was deleted on another workstation while you typed \"" + Trimmed(typedText) + "\".";
+    Status(0, typedRowGone_);
     return true;
+}
+
+void QueryPageLogic::TellTypedRowGoneAgain()
+{
+    if (!typedRowGone_.empty())
+        Status(0, std::exchange(typedRowGone_, {}));
 }
 
 std::optional<std::uint32_t> QueryPageLogic::UnnamedNewRow(Navigator grid) const

@@ -352,8 +352,11 @@ void TQueryPage::Run(Work&& work, bool userAction)
         ReadControls();
     }
     Guard(std::forward<Work>(work));
-    if (--runDepth_ == 0)
+    if (--runDepth_ == 0) {
         ShowControls();
+        // A typed row left gone is told over what the action said.
+        logic_->TellTypedRowGoneAgain();
+    }
 }
 
 template <typename Work>
@@ -656,10 +659,12 @@ void TQueryPage::ConnectNavigator(TFcDBNavigator* navigator, Navigator which)
             Guard([&] { (l->*action)(static_cast<B>(b)); });
             goAhead = false;
         }
-        if (goAhead)
+        if (goAhead) {
             navigatorActing_ = true;
-        else
+        } else {
             --runDepth_;
+            logic_->TellTypedRowGoneAgain();
+        }
         return goAhead;
     };
     navigator->OnClick = [this, l, click](controls::TNavigateBtn b) {
@@ -860,6 +865,7 @@ void TQueryPage::SelectExit()
             grid->itemDelegate()->setModelData(editor, grid->model(), cell);
     }
     PostTyped();
+    logic_->TellTypedRowGoneAgain();
     Guard([this] { logic_->SelectExit(); });
 }
 

@@ -257,6 +257,9 @@ public:
     // write it to. True when the record is gone; the status bar then says
     // so with the text typed, which the page drops.
     bool TellTypedRowGone(Navigator grid, std::uint32_t recNo, const std::string& typedText);
+    // Says it again once the user's action that left the row has run (its
+    // move said what it shows over it), and forgets it.
+    void TellTypedRowGoneAgain();
     // The row + last added to the jobs or resources grid while it still has
     // the name the program proposed ("… job n", "New resource"): its record
     // number, none once a typed name was written or the row was kept.
@@ -357,6 +360,7 @@ private:
     void ForgetNewRow(std::optional<NewRow> row = std::nullopt);
 
     std::string currentResourceName_;
+    std::string typedRowGone_;  // what TellTypedRowGone said, until said again
     double currentResourceRate_ = 0;
     int resourceDisplayShown_ = 0;
     bool customerGridFocused_ = false;

@@ -881,28 +881,32 @@ TEST_F(QueryPageTest, ARowDeletedElsewhereAndLeftTellsItsTypedNameAndWritesItNow
     const data::MainScreenState& state = window.Session().State;
     for (const char* name : {"Cid", "Dee", "Eve", "Fay"})
         examples::AddSampleResource(window, name);
+    examples::AddSampleTask(window, ann, {"Ames", "Porch", "Sand deck", Day(9, 10), 1});
+    examples::AddSampleTask(window, ann, {"Ames", "Roof", "Check flashing", Day(9, 13), 1});
     window.Features().Query->ApplyCustomerQuery();
     schedule::test::TempFolder otherProgram;
     schedule::test::CreateProgramFolder(otherProgram.path());
     schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
     other.sync.PullChartUpdates(true);
     TMainPageControl* tabs = window.TabControl();
-    QTableView* grid = page->CrewsGrid();
     const std::string crewsFile = window.Session().Data().CrewsTable.path();
-    const auto names = [&] { return "\n" + testing::DbfRecords(crewsFile, {QStringLiteral("DESC")}); };
+    const std::string jobsFile = window.Session().Data().JobsTable.path();
 
     enum class Leave { ClickAnotherRow, ClickAnotherGrid, TabOn, TurnThePage };
     struct Case {
         const char* name;
+        bool jobs;
         Leave leave;
         const char* row;
         const char* typed;
     };
     const Case cases[] = {
-        {"a click on another row", Leave::ClickAnotherRow, "Cid", "Cid Hauling"},
-        {"a click on another grid", Leave::ClickAnotherGrid, "Dee", "Dee Movers"},
-        {"Tab on past the row", Leave::TabOn, "Eve", "Eve Tiling"},
-        {"the page turned", Leave::TurnThePage, "Fay", "Fay Glazing"},
+        {"a resource, a click on another row", false, Leave::ClickAnotherRow, "Cid", "Cid Hauling"},
+        {"a resource, a click on another grid", false, Leave::ClickAnotherGrid, "Dee", "Dee Movers"},
+        {"a resource, Tab on past the row", false, Leave::TabOn, "Eve", "Eve Tiling"},
+        {"a resource, the page turned", false, Leave::TurnThePage, "Fay", "Fay Glazing"},
+        {"a job, a click on another row", true, Leave::ClickAnotherRow, "Porch", "Porch deck"},
+        {"a job, a click on another grid", true, Leave::ClickAnotherGrid, "Roof", "Roof tiles"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -911,6 +915,10 @@ TEST_F(QueryPageTest, ARowDeletedElsewhereAndLeftTellsItsTypedNameAndWritesItNow
             tabs->setCurrentIndex(TMainScreen::SelectPage);
             QCoreApplication::processEvents();
         }
+        ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
+        QTableView* grid = c.jobs ? Find<QTableView>("JobsGrid") : page->CrewsGrid();
+        const std::string file = c.jobs ? jobsFile : crewsFile;
+        const auto names = [&] { return "\n" + testing::DbfRecords(file, {QStringLiteral("DESC")}); };
         ClickRow(grid, c.row);
         QTest::keyClick(grid, Qt::Key_F2);
         QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -919,9 +927,10 @@ TEST_F(QueryPageTest, ARowDeletedElsewhereAndLeftTellsItsTypedNameAndWritesItNow
         const std::string typed = c.typed;
         TypeKeys(typed.substr(0, 3).c_str());
         // Deleted elsewhere between two keys, and the poll takes it in.
-        other.CrewsTable2.refresh();
-        ASSERT_TRUE(other.CrewsTable2.locate("DESC", db::Value(std::string(c.row))));
-        other.CrewsTable2.deleteRecord();
+        db::Table& table = c.jobs ? other.JobsTable2 : other.CrewsTable2;
+        table.refresh();
+        ASSERT_TRUE(table.locate("DESC", db::Value(std::string(c.row))));
+        table.deleteRecord();
         window.Features().Pages->UpdatePollTimer();
         QCoreApplication::processEvents();
         TypeKeys(typed.substr(3).c_str());
@@ -929,15 +938,15 @@ TEST_F(QueryPageTest, ARowDeletedElsewhereAndLeftTellsItsTypedNameAndWritesItNow
 
         switch (c.leave) {
         case Leave::ClickAnotherRow: {
-            const int row = RowOf(grid, "Ann");
+            const int row = RowOf(grid, c.jobs ? "Kitchen" : "Ann");
             const QRect at = grid->visualRect(grid->model()->index(row, 0));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
             break;
         }
         case Leave::ClickAnotherGrid: {
-            QTableView* customers = Find<QTableView>("CustomerGrid");
-            const QRect at = customers->visualRect(customers->model()->index(0, 0));
-            QTest::mouseClick(customers->viewport(), Qt::LeftButton, {}, at.center());
+            QTableView* tasks = Find<QTableView>("TasksGrid");
+            const QRect at = tasks->visualRect(tasks->model()->index(0, 0));
+            QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, at.center());
             break;
         }
         case Leave::TabOn:
@@ -971,17 +980,17 @@ TEST_F(QueryPageTest, ARowDeletedElsewhereAndLeftTellsItsTypedNameAndWritesItNow
             continue;
         }
         EXPECT_EQ(window.StatusText(0).toStdString(),
-                  "Not saved: This resource was deleted on another workstation while you typed \"" + typed
-                      + "\".");
+                  std::string("Not saved: ") + (c.jobs ? "This job" : "This resource")
+                      + " was deleted on another workstation while you typed \"" + typed + "\".");
         EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
             << "no editor called the user back to a row that is gone";
         if (c.leave == Leave::ClickAnotherGrid) {
-            EXPECT_EQ(QApplication::focusWidget(), Find<QTableView>("CustomerGrid"));
+            EXPECT_EQ(QApplication::focusWidget(), Find<QTableView>("TasksGrid"));
         } else {
             EXPECT_EQ(QApplication::focusWidget(), grid);
         }
         if (c.leave == Leave::ClickAnotherRow) {
-            EXPECT_EQ(grid->currentIndex().data().toString(), QStringLiteral("Ann"));
+            EXPECT_EQ(grid->currentIndex().data().toString(), QLatin1String(c.jobs ? "Kitchen" : "Ann"));
         }
     }
 }
