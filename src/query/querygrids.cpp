@@ -265,14 +265,16 @@ bool QueryPageLogic::TellTypedRowGone(Navigator grid, std::uint32_t recNo, const
         return false;
     typedRowGone_ = std::string("Not saved: ") + (grid == Navigator::Crews ? "This resource" : "This job")
         + " was deleted on another workstation while you typed \"" + Trimmed(typedText) + "\".";
+    typedRowGoneTold_ = typedRowGone_;
     Status(0, typedRowGone_);
     return true;
 }
 
-void QueryPageLogic::TellTypedRowGoneAgain()
+void QueryPageLogic::TellTypedRowGoneAgain(bool pageTurned)
 {
-    if (!typedRowGone_.empty())
-        Status(0, std::exchange(typedRowGone_, {}));
+    std::string& said = pageTurned ? typedRowGoneTold_ : typedRowGone_;
+    if (!said.empty())
+        Status(0, std::exchange(said, {}));
 }
 
 std::optional<std::uint32_t> QueryPageLogic::UnnamedNewRow(Navigator grid) const

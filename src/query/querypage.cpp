@@ -34,6 +34,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -347,8 +348,10 @@ void TQueryPage::Run(Work&& work, bool userAction)
         return;
     ++runDepth_;
     if (runDepth_ == 1) {
-        if (userAction)
+        if (userAction) {
+            logic_->ForgetTypedRowGoneTold();
             PostTyped();
+        }
         ReadControls();
     }
     Guard(std::forward<Work>(work));
@@ -866,6 +869,11 @@ void TQueryPage::SelectExit()
     }
     PostTyped();
     logic_->TellTypedRowGoneAgain();
+    // The next page says its own words as it is shown, after this.
+    QTimer::singleShot(0, this, [this] {
+        if (logic_)
+            logic_->TellTypedRowGoneAgain(true);
+    });
     Guard([this] { logic_->SelectExit(); });
 }
 

@@ -975,13 +975,13 @@ TEST_F(QueryPageTest, ARowDeletedElsewhereAndLeftTellsItsTypedNameAndWritesItNow
             },
             2000))
             << "waited for the deleted row to go: " << ::testing::PrintToString(Column(grid));
+        EXPECT_EQ(window.StatusText(0).toStdString(),
+                  std::string("Not saved: ") + (c.jobs ? "This job" : "This resource")
+                      + " was deleted on another workstation while you typed \"" + typed + "\".");
         if (c.leave == Leave::TurnThePage) {
             EXPECT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
             continue;
         }
-        EXPECT_EQ(window.StatusText(0).toStdString(),
-                  std::string("Not saved: ") + (c.jobs ? "This job" : "This resource")
-                      + " was deleted on another workstation while you typed \"" + typed + "\".");
         EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
             << "no editor called the user back to a row that is gone";
         if (c.leave == Leave::ClickAnotherGrid) {
