@@ -103,7 +103,8 @@
 //                    keyboard is; with "poll" the typing begins when the
 //                    program's update poll is due halfway through it. The
 //                    calls that change files while Return is handled are
-//                    named in the step's "shows" line, and with
+//                    named at the end of the step's "shows" line, after
+//                    the status bar's texts then, and with
 //                    TARNWICK_OUTSIDE_KILL_AT_WRITE=<n> the process is
 //                    killed (SIGKILL) before the n-th of them;
 //                    with TARNWICK_OUTSIDE_FAIL_AT_WRITE=<n> the n-th call
@@ -2080,13 +2081,15 @@ private:
         // A cell's editor commits from the event loop after Return; the
         // writes are counted until the field has let the keyboard go and two
         // more turns of the hook's poll have passed.
-        staged.stages.emplace_back(QStringLiteral("the name written"), [this, typing](QWidget&) {
+        staged.stages.emplace_back(QStringLiteral("the name written"), [this, typing](QWidget& window) {
             if ((typing->returned && typing->returned->hasFocus()) || typing->turnsAfter++ < 2)
                 return Stage::Waiting;
             const std::vector<std::string> calls = outside::Disarm();
             QString names;
             for (const std::string& name : calls)
                 names += QLatin1Char(' ') + QString::fromStdString(name);
+            // The writes last: scripts read the rest of the line as their names.
+            staged_->result += QStringLiteral("; the status now: ") + StatusTexts(window).join(QLatin1String(" | "));
             staged_->result += QStringLiteral("; %1 writes:%2").arg(calls.size()).arg(names);
             return Stage::Over;
         });

@@ -58,6 +58,31 @@ std::optional<ChangedWhileTyped> ChangedField(db::Table& record, bool crews,
     return std::nullopt;
 }
 
+// The view on the typed row's record; false when it is gone (deleted
+// elsewhere, and this program has seen so).
+bool GoToTyped(db::Table& view, std::uint32_t recNo)
+{
+    try {
+        view.goTo(recNo);
+        return true;
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrorCode::NoCurrentRecord)
+            throw;
+        return false;
+    }
+}
+
+// The view back where it stood; on the refresh's place when its record is gone.
+void PutBack(db::Table& view, const db::Table::Position& at)
+{
+    try {
+        view.setPosition(at);
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrorCode::NoCurrentRecord)
+            throw;
+    }
+}
+
 }  // namespace
 
 bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed,
@@ -66,45 +91,12 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     if (grid != Navigator::Jobs && grid != Navigator::Crews)
         return false;
     const bool crews = grid == Navigator::Crews;
-    // Another workstation may have renamed, changed or deleted the record
-    // while its row was typed here (the poll took it in between two keys,
-    // or not yet): nothing is written over what it did unseen, nor is a
-    // deleted record brought back. The user is told what it did, without a
-    // box, and the typed text stays with them, to be written over the
-    // other's by Return again or dropped by Escape.
     const auto refuse = [&](const std::string& field, const std::string& why) {
         if (refused)
             *refused = {field, why};
         Status(0, NotSavedText(why));
         return false;
     };
-    if (db::Table& view = ViewOf(grid);
-        !typed.empty() && view.active() && view.state() == db::Table::State::Browse) {
-        const db::Table::QuietReading quiet(view);
-        const db::Table::Position at = view.position();
-        std::optional<ChangedWhileTyped> changed;
-        bool deleted = false;
-        view.refresh();
-        try {
-            view.goTo(recNo);
-            changed = ChangedField(view, crews, typed, shown);
-        } catch (const db::DbError& e) {
-            if (e.code() != db::ErrorCode::NoCurrentRecord)
-                throw;
-            deleted = true;
-        }
-        try {
-            view.setPosition(at);
-        } catch (const db::DbError&) {
-            // The record it stood on is gone: the refresh's place stands.
-        }
-        if (deleted)
-            return refuse(typed.front().first,
-                          std::string(crews ? "This resource" : "This job")
-                              + " was deleted on another workstation while you typed");
-        if (changed)
-            return refuse(changed->Field, changed->Why);
-    }
     struct Checked {
         std::string Field;
         std::string Text;
@@ -118,9 +110,10 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
         if (!view.active() || view.state() != db::Table::State::Browse)
             return std::string();
         const db::Table::Position at = view.position();
-        view.goTo(recNo);
-        std::string name = Trimmed(view.fieldByName("DESC").asString());
-        view.setPosition(at);
+        std::string name;
+        if (GoToTyped(view, recNo))
+            name = Trimmed(view.fieldByName("DESC").asString());
+        PutBack(view, at);
         return name;
     };
     std::vector<Checked> values;
@@ -168,14 +161,35 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     // on its last record, and the navigator offers its moves by those marks.
     const db::Table::Position saved = view.position();
     const bool current = saved.recno == recNo;
-    view.goTo(recNo);
+    const ChangedWhileTyped deleted{typed.front().first,
+                                    std::string(crews ? "This resource" : "This job")
+                                        + " was deleted on another workstation while you typed"};
+    // A record this program has seen deleted already is not locked to be
+    // found so again.
+    if (!GoToTyped(view, recNo)) {
+        view.refresh();
+        PutBack(view, saved);
+        return refuse(deleted.Field, deleted.Why);
+    }
     const std::int32_t renamed = view.fieldByName(crews ? "CREWID" : "JID").asInteger();
     const std::string oldName = Trimmed(view.fieldByName("DESC").asString());
     const auto write = [&] {
-        view.goTo(recNo);
-        view.edit();
-        // Read afresh under the record's lock: a change made elsewhere since
-        // the look above is not written over either.
+        // Another workstation may have renamed, changed or deleted the
+        // record while its row was typed here (the poll took it in between
+        // two keys, or not yet). The record is read afresh under its lock,
+        // so that nothing it did up to the write is written over unseen,
+        // nor a deleted record brought back: the user is told what it did,
+        // without a box, and the typed text stays with them, to be written
+        // over the other's by Return again or dropped by Escape.
+        try {
+            if (!GoToTyped(view, recNo))
+                throw deleted;
+            view.edit();
+        } catch (const db::DbError& e) {
+            if (e.code() != db::ErrorCode::NoCurrentRecord)
+                throw;
+            throw deleted;
+        }
         if (auto changed = ChangedField(view, crews, typed, shown))
             throw std::move(*changed);
         for (const Checked& value : values) {
@@ -207,8 +221,8 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     } catch (const ChangedWhileTyped& changed) {
         if (view.state() != db::Table::State::Browse)
             view.cancel();
-        view.setPosition(saved);
         view.refresh();
+        PutBack(view, saved);
         return refuse(changed.Field, changed.Why);
     } catch (...) {
         if (view.state() != db::Table::State::Browse)
@@ -233,6 +247,34 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     ApplyQueryFilters();
     Status(0, savedName + " saved");
     return true;
+}
+
+bool QueryPageLogic::TellTypedRowGone(Navigator grid, std::uint32_t recNo, const std::string& typedText)
+{
+    if (grid != Navigator::Jobs && grid != Navigator::Crews)
+        return false;
+    db::Table& view = ViewOf(grid);
+    if (!view.active() || view.state() != db::Table::State::Browse)
+        return false;
+    const db::Table::QuietReading quiet(view);
+    const db::Table::Position at = view.position();
+    view.refresh();
+    const bool gone = !GoToTyped(view, recNo);
+    PutBack(view, at);
+    if (!gone)
+        return false;
+    typedRowGone_ = std::string("Not saved: ") + (grid == Navigator::Crews ? "This resource" : "This job")
+        + " was deleted on another workstation while you typed \"" + Trimmed(typedText) + "\".";
+    typedRowGoneTold_ = typedRowGone_;
+    Status(0, typedRowGone_);
+    return true;
+}
+
+void QueryPageLogic::TellTypedRowGoneAgain(bool pageTurned)
+{
+    std::string& said = pageTurned ? typedRowGoneTold_ : typedRowGone_;
+    if (!said.empty())
+        Status(0, std::exchange(said, {}));
 }
 
 std::optional<std::uint32_t> QueryPageLogic::UnnamedNewRow(Navigator grid) const

@@ -34,6 +34,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -347,13 +348,18 @@ void TQueryPage::Run(Work&& work, bool userAction)
         return;
     ++runDepth_;
     if (runDepth_ == 1) {
-        if (userAction)
+        if (userAction) {
+            logic_->ForgetTypedRowGoneTold();
             PostTyped();
+        }
         ReadControls();
     }
     Guard(std::forward<Work>(work));
-    if (--runDepth_ == 0)
+    if (--runDepth_ == 0) {
         ShowControls();
+        // A typed row left gone is told over what the action said.
+        logic_->TellTypedRowGoneAgain();
+    }
 }
 
 template <typename Work>
@@ -418,6 +424,14 @@ void TQueryPage::PostTyped(bool leaving)
             const int row = model->RowOf(recNo);
             const std::pair<const QTableView*, std::uint32_t> rowKey{view, recNo};
             if (refused.second.empty() || row < 0) {
+                // Its row gone from the grid (the record deleted elsewhere):
+                // the text typed is said, not kept for no row.
+                if (!refused.second.empty()) {
+                    for (const auto& [column, text] : cells)
+                        if (column >= 0 && column < static_cast<int>(std::size(fields))
+                            && fields[column] == refused.first)
+                            Guard([&] { logic_->TellTypedRowGone(grid, record, text.toStdString()); });
+                }
                 leftRefused_.erase(rowKey);
                 continue;
             }
@@ -439,6 +453,22 @@ void TQueryPage::PostTyped(bool leaving)
                 continue;
             const QModelIndex cell = model->index(row, refusedColumn);
             const QString why = QString::fromStdString(refused.second);
+            // A row whose record was deleted elsewhere, left without Return
+            // or Escape: it goes from the grid, as a new row left with its
+            // name refused does, the typed text with it, and the status
+            // bar says what was not saved.
+            const bool stayedInRow = returnedIn_ == view && view->currentIndex().row() == row;
+            bool gone = false;
+            if (!stayedInRow)
+                Guard([&] {
+                    gone = logic_->TellTypedRowGone(grid, recNo, cells.at(refusedColumn).toStdString());
+                });
+            if (gone) {
+                leftRefused_.erase(rowKey);
+                for (const auto& typedCell : cells)
+                    model->DropTyped(model->index(row, typedCell.first));
+                continue;
+            }
             if (calledBack) {
                 leftRefused_.erase(rowKey);
                 controls::TFcGridTextDelegate::ShowRefused(view, cell, cells.at(refusedColumn), why);
@@ -632,10 +662,12 @@ void TQueryPage::ConnectNavigator(TFcDBNavigator* navigator, Navigator which)
             Guard([&] { (l->*action)(static_cast<B>(b)); });
             goAhead = false;
         }
-        if (goAhead)
+        if (goAhead) {
             navigatorActing_ = true;
-        else
+        } else {
             --runDepth_;
+            logic_->TellTypedRowGoneAgain();
+        }
         return goAhead;
     };
     navigator->OnClick = [this, l, click](controls::TNavigateBtn b) {
@@ -836,6 +868,12 @@ void TQueryPage::SelectExit()
             grid->itemDelegate()->setModelData(editor, grid->model(), cell);
     }
     PostTyped();
+    logic_->TellTypedRowGoneAgain();
+    // The next page says its own words as it is shown, after this.
+    QTimer::singleShot(0, this, [this] {
+        if (logic_)
+            logic_->TellTypedRowGoneAgain(true);
+    });
     Guard([this] { logic_->SelectExit(); });
 }
 

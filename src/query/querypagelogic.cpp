@@ -496,7 +496,18 @@ void QueryPageLogic::MoveTo(Navigator grid, std::uint32_t recNo)
     if (!view.active() || view.recNo() == recNo)
         return;
     BeforeScroll(grid);
-    view.goTo(recNo);
+    try {
+        view.goTo(recNo);
+    } catch (const db::DbError& e) {
+        // A row whose record another workstation deleted since the grid
+        // read it (the rows stay while a cell is typed in): the view stays
+        // where it was, and the grid shows the rows as they now stand.
+        if (e.code() != db::ErrorCode::NoCurrentRecord)
+            throw;
+        view.refresh();
+        AfterScroll(grid);
+        return;
+    }
     AfterScroll(grid);
     // A row of the resources list picked by a click or a key.
     if (grid == Navigator::Crews)

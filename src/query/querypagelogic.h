@@ -251,6 +251,20 @@ public:
     using TypedField = std::pair<std::string, std::string>;
     bool PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed,
                       TypedField* refused = nullptr, const std::vector<TypedField>& shown = {});
+    // A typed row whose record another workstation deleted, left by the
+    // user without Return or Escape (another row or grid clicked, the page
+    // turned): there is no row to keep the typed text in, and no record to
+    // write it to. True when the record is gone; the status bar then says
+    // so with the text typed, which the page drops.
+    bool TellTypedRowGone(Navigator grid, std::uint32_t recNo, const std::string& typedText);
+    // Says it again once the user's action that left the row has run (its
+    // move said what it shows over it), and forgets it. pageTurned: that
+    // action turned the page, whose next page said its own words over it
+    // as it was shown: said once more then.
+    void TellTypedRowGoneAgain(bool pageTurned = false);
+    // The user's next action on the page: a page turn after it tells
+    // nothing of the earlier one.
+    void ForgetTypedRowGoneTold() { typedRowGoneTold_.clear(); }
     // The row + last added to the jobs or resources grid while it still has
     // the name the program proposed ("… job n", "New resource"): its record
     // number, none once a typed name was written or the row was kept.
@@ -351,6 +365,8 @@ private:
     void ForgetNewRow(std::optional<NewRow> row = std::nullopt);
 
     std::string currentResourceName_;
+    std::string typedRowGone_;      // what TellTypedRowGone said, until said again
+    std::string typedRowGoneTold_;  // the same, until a page turn or the user's next action
     double currentResourceRate_ = 0;
     int resourceDisplayShown_ = 0;
     bool customerGridFocused_ = false;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "query/querypagelogic.h"
@@ -40,6 +42,9 @@ public:
     TDateTime now = fixtures::Day(9, 14);
     std::vector<std::string> questions;
     std::vector<TaskEditorRequest> editorRequests;
+    // Runs as a rename takes the network lock, before the record is written:
+    // another workstation's last act before it.
+    std::function<void()> asRenameLocks;
 
     bool Confirm(const std::string& text, const std::string& caption) override
     {
@@ -52,6 +57,8 @@ public:
     void SearchCustomFields() override {}
     bool RenameRecord(data::NamedRecord, std::int32_t, const std::function<std::string()>& writeRecord) override
     {
+        if (asRenameLocks)
+            std::exchange(asRenameLocks, nullptr)();
         writeRecord();
         return true;
     }

@@ -866,6 +866,135 @@ TEST_F(QueryPageTest, ANameTypedWhileAnotherDeskChangesItsRecordIsKeptAndTold)
         recorder.Boxes.clear();
     }
 }
+// A row typed while another workstation deletes its record, left without
+// Return or Escape (a click on another row or another grid, Tab on past the
+// row, the page turned): the row goes, as a new row left with its name
+// refused does, the typed name goes into no other record, and the user is
+// told on the status bar, without a box, that it was not saved and why,
+// naming what they typed; the keys stay where the user sent them. (A box
+// "Record n not available" came up, an editor over the gone row called the
+// user back, and Tab past its rate posted an empty rate.)
+TEST_F(QueryPageTest, ARowDeletedElsewhereAndLeftTellsItsTypedNameAndWritesItNowhere)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const data::MainScreenState& state = window.Session().State;
+    for (const char* name : {"Cid", "Dee", "Eve", "Fay"})
+        examples::AddSampleResource(window, name);
+    examples::AddSampleTask(window, ann, {"Ames", "Porch", "Sand deck", Day(9, 10), 1});
+    examples::AddSampleTask(window, ann, {"Ames", "Roof", "Check flashing", Day(9, 13), 1});
+    window.Features().Query->ApplyCustomerQuery();
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
+    other.sync.PullChartUpdates(true);
+    TMainPageControl* tabs = window.TabControl();
+    const std::string crewsFile = window.Session().Data().CrewsTable.path();
+    const std::string jobsFile = window.Session().Data().JobsTable.path();
+
+    enum class Leave { ClickAnotherRow, ClickAnotherGrid, TabOn, TurnThePage };
+    struct Case {
+        const char* name;
+        bool jobs;
+        Leave leave;
+        const char* row;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"a resource, a click on another row", false, Leave::ClickAnotherRow, "Cid", "Cid Hauling"},
+        {"a resource, a click on another grid", false, Leave::ClickAnotherGrid, "Dee", "Dee Movers"},
+        {"a resource, Tab on past the row", false, Leave::TabOn, "Eve", "Eve Tiling"},
+        {"a resource, the page turned", false, Leave::TurnThePage, "Fay", "Fay Glazing"},
+        {"a job, a click on another row", true, Leave::ClickAnotherRow, "Porch", "Porch deck"},
+        {"a job, a click on another grid", true, Leave::ClickAnotherGrid, "Roof", "Roof tiles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Boxes.clear();
+        if (tabs->currentIndex() != TMainScreen::SelectPage) {
+            tabs->setCurrentIndex(TMainScreen::SelectPage);
+            QCoreApplication::processEvents();
+        }
+        ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
+        QTableView* grid = c.jobs ? Find<QTableView>("JobsGrid") : page->CrewsGrid();
+        const std::string file = c.jobs ? jobsFile : crewsFile;
+        const auto names = [&] { return "\n" + testing::DbfRecords(file, {QStringLiteral("DESC")}); };
+        ClickRow(grid, c.row);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "F2 opens the cell's editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        const std::string typed = c.typed;
+        TypeKeys(typed.substr(0, 3).c_str());
+        // Deleted elsewhere between two keys, and the poll takes it in.
+        db::Table& table = c.jobs ? other.JobsTable2 : other.CrewsTable2;
+        table.refresh();
+        ASSERT_TRUE(table.locate("DESC", db::Value(std::string(c.row))));
+        table.deleteRecord();
+        window.Features().Pages->UpdatePollTimer();
+        QCoreApplication::processEvents();
+        TypeKeys(typed.substr(3).c_str());
+        const std::string before = names();
+
+        switch (c.leave) {
+        case Leave::ClickAnotherRow: {
+            const int row = RowOf(grid, c.jobs ? "Kitchen" : "Ann");
+            const QRect at = grid->visualRect(grid->model()->index(row, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+            break;
+        }
+        case Leave::ClickAnotherGrid: {
+            QTableView* tasks = Find<QTableView>("TasksGrid");
+            const QRect at = tasks->visualRect(tasks->model()->index(0, 0));
+            QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, at.center());
+            break;
+        }
+        case Leave::TabOn:
+            // To the rate, then past it to the next row.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            break;
+        case Leave::TurnThePage:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            break;
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        // Written nowhere: the other records stand as they were.
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(names().find("\n" + typed + "\n"), std::string::npos) << names();
+        // The row goes with its typed text; no other row shows it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::vector<std::string> shown = Column(grid);
+                return std::find(shown.begin(), shown.end(), c.row) == shown.end()
+                    && std::find(shown.begin(), shown.end(), typed) == shown.end()
+                    && std::find(shown.begin(), shown.end(), std::string()) == shown.end();
+            },
+            2000))
+            << "waited for the deleted row to go: " << ::testing::PrintToString(Column(grid));
+        EXPECT_EQ(window.StatusText(0).toStdString(),
+                  std::string("Not saved: ") + (c.jobs ? "This job" : "This resource")
+                      + " was deleted on another workstation while you typed \"" + typed + "\".");
+        if (c.leave == Leave::TurnThePage) {
+            EXPECT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
+            continue;
+        }
+        EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
+            << "no editor called the user back to a row that is gone";
+        if (c.leave == Leave::ClickAnotherGrid) {
+            EXPECT_EQ(QApplication::focusWidget(), Find<QTableView>("TasksGrid"));
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), grid);
+        }
+        if (c.leave == Leave::ClickAnotherRow) {
+            EXPECT_EQ(grid->currentIndex().data().toString(), QLatin1String(c.jobs ? "Kitchen" : "Ann"));
+        }
+    }
+}
+
 // Ctrl+Tab turns to the next tab from any grid, and from a cell being typed
 // in, whose row is then written as on leaving it; Ctrl+Shift+Tab turns back.
 TEST_F(QueryPageTest, CtrlTabTurnsThePageFromAGrid)

@@ -566,6 +566,7 @@ TEST_F(QueryPageLogicTest, ATypedRowIsNotWrittenOverAnotherDesksChangeUnseen)
     struct Case {
         const char* name;
         There there;
+        bool asLocked;  // done as this desk took the lock to write, past any look before it
         std::vector<QueryPageLogic::TypedField> typed;
         std::string refusedField;  // none: written
         std::string said;          // a part of what the status bar says
@@ -574,30 +575,56 @@ TEST_F(QueryPageLogicTest, ATypedRowIsNotWrittenOverAnotherDesksChangeUnseen)
     const Case cases[] = {
         {"left alone there",
          There::Nothing,
+         false,
          {{"DESC", "Hall Roofing"}},
          "",
          "Hall Roofing saved",
          "Hall Roofing"},
         {"renamed there",
          There::Renamed,
+         false,
+         {{"DESC", "Hall Roofing"}},
+         "DESC",
+         "The resource \"Hall\" was renamed \"Hall & Sons\" on another workstation while you typed",
+         "Hall & Sons"},
+        {"renamed there as the lock was taken",
+         There::Renamed,
+         true,
          {{"DESC", "Hall Roofing"}},
          "DESC",
          "The resource \"Hall\" was renamed \"Hall & Sons\" on another workstation while you typed",
          "Hall & Sons"},
         {"repriced there, its name typed",
          There::Repriced,
+         false,
          {{"DESC", "Hall Roofing"}},
          "",
          "Hall Roofing saved",
          "Hall Roofing"},
         {"repriced there, its rate typed",
          There::Repriced,
+         false,
          {{"RATE", "45"}},
          "RATE",
          "The resource \"Hall\" was changed on another workstation while you typed",
          "Hall"},
         {"deleted there",
          There::Deleted,
+         false,
+         {{"DESC", "Hall Roofing"}},
+         "DESC",
+         "This resource was deleted on another workstation while you typed",
+         ""},
+        {"deleted there, its rate typed",
+         There::Deleted,
+         false,
+         {{"RATE", "45"}},
+         "RATE",
+         "This resource was deleted on another workstation while you typed",
+         ""},
+        {"deleted there as the lock was taken",
+         There::Deleted,
+         true,
          {{"DESC", "Hall Roofing"}},
          "DESC",
          "This resource was deleted on another workstation while you typed",
@@ -614,18 +641,24 @@ TEST_F(QueryPageLogicTest, ATypedRowIsNotWrittenOverAnotherDesksChangeUnseen)
         for (const auto& [field, text] : c.typed)
             shown.emplace_back(field, d.CrewsTable4.fieldByName(field).asString());
 
-        elsewhere.refresh();
-        ASSERT_TRUE(elsewhere.locate("CREWID", db::Value(double(crew))));
-        if (c.there == There::Deleted) {
-            elsewhere.deleteRecord();
-        } else if (c.there != There::Nothing) {
-            elsewhere.edit();
-            if (c.there == There::Renamed)
-                elsewhere.fieldByName("DESC").setAsString("Hall & Sons");
-            else
-                elsewhere.fieldByName("RATE").setAsCurrency(50);
-            elsewhere.post();
-        }
+        const auto actThere = [&] {
+            elsewhere.refresh();
+            ASSERT_TRUE(elsewhere.locate("CREWID", db::Value(double(crew))));
+            if (c.there == There::Deleted) {
+                elsewhere.deleteRecord();
+            } else if (c.there != There::Nothing) {
+                elsewhere.edit();
+                if (c.there == There::Renamed)
+                    elsewhere.fieldByName("DESC").setAsString("Hall & Sons");
+                else
+                    elsewhere.fieldByName("RATE").setAsCurrency(50);
+                elsewhere.post();
+            }
+        };
+        if (c.asLocked)
+            page.asRenameLocks = actThere;
+        else
+            actThere();
 
         const std::size_t boxes = ui.Messages.size();
         QueryPageLogic::TypedField refused;

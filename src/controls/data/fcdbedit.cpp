@@ -294,8 +294,27 @@ struct FieldHead {
     QString Head;
     qsizetype Whole = 0;
 
-    explicit FieldHead(const TField& field) { Head = field.AsStringHead(kWholeHead, Whole); }
+    // upTo: the most characters read (0: the whole text).
+    explicit FieldHead(const TField& field, qsizetype upTo = kWholeHead)
+    {
+        if (upTo > 0) {
+            Head = field.AsStringHead(upTo, Whole);
+        } else {
+            Head = field.AsString();
+            Whole = Head.size();
+        }
+    }
     bool IsWhole() const { return Head.size() == Whole; }
+};
+
+// How much of its field's text a control holds: whether the text the user
+// sees there is the field's whole text, which a change made elsewhere may be
+// put back over. An edit holds a text up to kWholeHead characters whole; a
+// memo up to the length it shows in part beyond (0: any length), and its
+// text is whole unless it is shown in part.
+struct HeldText {
+    qsizetype WholeUpTo = kWholeHead;
+    bool ShownWhole = true;
 };
 
 // The other workstation's text as the bar quotes it: its first line, short.
@@ -319,7 +338,7 @@ QString Quoted(const QString& text)
 // middle of the run took the keys after the refused one, and the field was
 // saved with a key missing ("17-555-0111" for "217-555-0111").
 EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEvent& onError, QString& said,
-                    bool& refusedRun, std::int64_t& refusedOn)
+                    bool& refusedRun, std::int64_t& refusedOn, const HeldText& held = {})
 {
     if (refusedRun) {
         EntryBeep();
@@ -337,9 +356,12 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
         // and selection are put back, and the bar says what the other
         // wrote: leaving the field writes the user's over it, Escape shows
         // the other's.
-        // A text too long to read whole here (a memo shown in part) keeps
-        // the other's text: put back, the part shown would be written
-        // before the other's rest. The bar says so all the same.
+        // A text the control does not hold whole (a memo shown in part, on
+        // either side) keeps the other's text: put back, the part shown
+        // would be written before the other's rest. The bar says so, and the
+        // keys are refused until the user has seen it. A memo shown whole is
+        // put back at any length: the keys typed at the end of a long one
+        // went to the start of the other's.
         // What the control shows is the test, the field shown anew from
         // the record as the edit read it: the record's buffer may have held
         // the other's text already, unshown (this program's cursors share
@@ -349,22 +371,40 @@ EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEven
         // theirs already, and is not shown anew.
         const bool wasEditing = link.Editing() || link.IsModified();
         const std::optional<ShownText> shown = wasEditing ? std::nullopt : ShownIn(control);
+        TDataSet* const data = link.DataSet();
+        const bool recordWasEditing = data && (data->State() == dsEdit || data->State() == dsInsert);
         const EditBegun begun = link.Edit() ? EditBegun::Editing : EditBegun::NotEditing;
         if (begun == EditBegun::Editing && shown && link.Field()) {
             link.Reset();
             const std::optional<ShownText> showing = ShownIn(control);
             if (showing && showing->Text != shown->Text) {
-                const FieldHead now(*link.Field());
-                const bool putBack = now.IsWhole() && shown->Text.size() < kWholeHead;
+                const FieldHead now(*link.Field(), held.WholeUpTo);
+                const bool putBack = held.ShownWhole && now.IsWhole()
+                    && (held.WholeUpTo <= 0 || shown->Text.size() <= held.WholeUpTo);
                 if (putBack)
                     PutBack(control, *shown);
-                if (TFcStatusBar* bar = BarOfWindow(control))
+                TFcStatusBar* bar = BarOfWindow(control);
+                if (bar)
                     bar->SetPanelText(0,
                                       QStringLiteral("Changed on another workstation since it was shown, to ")
                                           + Quoted(showing->Text)
                                           + (putBack ? QStringLiteral(": leaving the field writes yours over "
                                                                       "it; Esc shows theirs.")
-                                                     : QStringLiteral(": it shows theirs now.")));
+                                                     : QStringLiteral(": it shows theirs now; Esc, then type "
+                                                                      "where your keys are to go.")));
+                if (!putBack) {
+                    // The caret the user placed is gone with their text: the
+                    // key, and the rest of its run, would go to the start of
+                    // the other's. Refused as a record's refusal is, until
+                    // Escape or a leave; the edit begun here is let go.
+                    if (!recordWasEditing && data && data->State() == dsEdit)
+                        data->Cancel();
+                    EntryBeep();
+                    said = bar ? bar->PanelText(0) : QString();
+                    refusedRun = true;
+                    refusedOn = data ? data->RecNo() : -1;
+                    return EditBegun::Refused;
+                }
             }
         }
         if (begun == EditBegun::Editing && !said.isEmpty()) {
@@ -979,7 +1019,8 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
     }
     const bool changes = Changes(event);
     if (changes || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const EditBegun begun = BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_);
+        const EditBegun begun = BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_,
+                                          HeldText{shownLength_, !PartShown()});
         if (begun == EditBegun::Refused) {
             event->accept();
             return false;
@@ -1017,7 +1058,9 @@ bool TDBTextBinding::Drop(bool readOnly, QDropEvent* event)
 {
     if (!readOnly || !Link.CanModify() || DraggedFromWithin(control_, event) || !event->mimeData()->hasText())
         return false;
-    if (BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_) == EditBegun::Editing)
+    if (BeginEdit(Link, control_, onError_, refusalSaid_, refusedRun_, refusedOn_,
+                  HeldText{shownLength_, !PartShown()})
+        == EditBegun::Editing)
         return false;
     event->ignore();
     return true;

@@ -407,8 +407,12 @@ bool TFcDBGridModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     const std::uint32_t recNo = recNos_[index.row()];
     const QString text = value.toString();
-    // A cell left as it was is no edit.
-    if (typed_.count(recNo) == 0 && text == data(index, Qt::DisplayRole).toString())
+    // A cell left as it was is no edit, in a row typed into as well: an
+    // editor passed through by Tab over a record deleted elsewhere showed
+    // no text, and its empty text was posted as typed.
+    const auto row = typed_.find(recNo);
+    if ((row == typed_.end() || !row->second.contains(index.column()))
+        && text == data(index, Qt::DisplayRole).toString())
         return true;
     typed_[recNo][index.column()] = text;
     emit dataChanged(index, index);

@@ -338,8 +338,16 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         const char* name;
         QWidget* field;
         const char* stored;  // the field's name in the table
-        const char* theirs;
+        std::string theirs;
         Then then;
+        std::string mine = {};  // the field's text before, where it is set for the case
+    };
+    // Memos longer than the 4,096 characters a first look reads, still shown whole.
+    const auto longNotes = [](const char* first) {
+        std::string notes = first;
+        for (int line = 0; notes.size() < 6000; ++line)
+            notes += "\nLine " + std::to_string(line) + " of the notes kept on this customer.";
+        return notes;
     };
     const Case cases[] = {
         {"an edit, left", name, "NAME", "Annie", Then::Leave},
@@ -348,6 +356,10 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         {"a memo, left", memo, "NOTES", "Their notes", Then::Leave},
         {"a memo, Escape", memo, "NOTES", "Other notes", Then::Escape},
         {"a memo, a poll before the keys", memo, "NOTES", "New notes", Then::PollFirst},
+        {"a long memo, typed into and left", memo, "NOTES", longNotes("Their long notes"), Then::Leave,
+         longNotes("My notes")},
+        {"a long memo, typed into, Escape", memo, "NOTES", longNotes("Other long notes"), Then::Escape,
+         longNotes("Mine again")},
     };
     const auto shown = [](QWidget* field) {
         if (auto* line = qobject_cast<QLineEdit*>(field))
@@ -358,9 +370,17 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bar->SetPanelText(0, QString());
+        if (!c.mine.empty()) {
+            table.goTo(1);
+            table.edit();
+            table.fieldByName(c.stored).setAsString(c.mine);
+            table.post();
+        }
         table.goTo(1);
         FocusOn(c.field);
         const std::string before = shown(c.field);
+        if (!c.mine.empty())
+            ASSERT_EQ(before, c.mine) << "shown whole";
         {
             db::Table otherDesk;
             OnTheFirstRecordAsAnotherDesk(otherDesk);
@@ -370,7 +390,19 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
             otherDesk.post();
         }
         ASSERT_EQ(shown(c.field), before) << "nothing showed the change yet";
-        QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+        // Over the whole text selected, or, in a long memo, at the end of
+        // its first line, clicked there.
+        std::string typed = "Zed";
+        if (c.mine.empty()) {
+            QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QWidget* page = memo->viewport();
+            const QPoint line(page->width() - 4,
+                              memo->cursorRect(QTextCursor(memo->document())).center().y());
+            QTest::mouseClick(page, Qt::LeftButton, {}, line);
+            typed = before;
+            typed.insert(before.find('\n'), "Zed");
+        }
         if (c.then == Then::PollFirst) {
             // The poll's refresh shows the other's text, the user's
             // selection of the whole still standing.
@@ -380,11 +412,13 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         for (const char key : std::string("Zed"))
             QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(QApplication::focusWidget(), c.field);
-        EXPECT_EQ(shown(c.field), "Zed") << "the keys over the text the user selected";
+        EXPECT_EQ(shown(c.field), typed) << "the keys where the user put them, in the text they saw";
         const QString told = bar->PanelText(0);
         if (c.then != Then::PollFirst) {
             EXPECT_TRUE(told.contains(QStringLiteral("another workstation"))) << told.toStdString();
-            EXPECT_TRUE(told.contains(QString::fromLatin1(c.theirs))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromStdString(c.theirs.substr(0, c.theirs.find('\n')))))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("Esc shows theirs"))) << told.toStdString();
         }
         EXPECT_TRUE(errors.empty());
         if (c.then == Then::Escape) {
@@ -393,9 +427,73 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         }
         Leave();
         data->Post();
-        EXPECT_EQ(Stored(1, c.stored), c.then == Then::Escape ? c.theirs : "Zed");
+        EXPECT_EQ(Stored(1, c.stored), c.then == Then::Escape ? c.theirs : typed);
         EXPECT_EQ(Stored(1, "QTY"), std::to_string(quantity)) << "the other's change of another field";
     }
+}
+
+// A memo too long to show whole (shown in part), changed on another
+// workstation before the first key here: the user's text cannot be put back
+// (its rest was never read), and the key would land at the start of the
+// other's text, where the user never put it. The key and the rest of its run
+// are refused, the bar says what the other wrote, nothing is written; after
+// Escape the keys go where the user puts them in the other's text.
+TEST_F(DBEdits, KeysIntoALongMemoChangedElsewhereAreRefusedUntilTheUserSeesTheirs)
+{
+    const auto said = SaidOnTheBarWithAMemo();
+    TFcStatusBar* const bar = said.first;
+    TFcDBMemo* const memo = said.second;
+    const auto notes = [](const char* first) {
+        std::string text = first;
+        while (static_cast<qsizetype>(text.size()) <= TFcDBMemo::kShownLength)
+            text += "\nA line of the notes kept on this customer, long enough to need many.";
+        return text;
+    };
+    const std::string mine = notes("My notes");
+    const std::string theirs = notes("Their notes");
+    table.goTo(1);
+    table.edit();
+    table.fieldByName("NOTES").setAsString(mine);
+    table.post();
+    table.goTo(1);
+    FocusOn(memo);
+    ASSERT_TRUE(memo->PartShown());
+    {
+        db::Table otherDesk;
+        OnTheFirstRecordAsAnotherDesk(otherDesk);
+        otherDesk.edit();
+        otherDesk.fieldByName("NOTES").setAsString(theirs);
+        otherDesk.post();
+    }
+    // A click at the end of the first line, where the user's keys are to go.
+    const auto clickFirstLineEnd = [memo] {
+        QWidget* page = memo->viewport();
+        const int line = memo->cursorRect(QTextCursor(memo->document())).center().y();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() - 4, line));
+    };
+    clickFirstLineEnd();
+    for (const char key : std::string("Zed"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    const std::string shown = memo->toPlainText().toStdString();
+    EXPECT_EQ(shown.substr(0, 11), "Their notes") << shown.substr(0, 40);
+    EXPECT_EQ(shown.find("Zed"), std::string::npos) << "a key in the other's text: " << shown.substr(0, 40);
+    const QString told = bar->PanelText(0);
+    EXPECT_TRUE(told.contains(QStringLiteral("another workstation"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Their notes"))) << told.toStdString();
+    EXPECT_EQ(Stored(1, "NOTES"), theirs) << "nothing written over theirs";
+
+    // Escape, as the bar says: the keys go where the user puts them.
+    QTest::keyClick(memo, Qt::Key_Escape);
+    clickFirstLineEnd();
+    for (const char key : std::string("Zed"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    Leave();
+    data->Post();
+    std::string expected = theirs;
+    expected.insert(theirs.find('\n'), "Zed");
+    EXPECT_EQ(Stored(1, "NOTES"), expected);
+    EXPECT_TRUE(errors.empty());
 }
 
 // A record another workstation is typing into refuses the first key here and
