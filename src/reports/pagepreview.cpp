@@ -4,18 +4,21 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "platform/db/fileio.h"
 #include "reports/pagerenderer.h"
 
 namespace tw::reports {
@@ -243,7 +246,7 @@ void TPagePreview::Print()
         const QString text = file.isEmpty() ? QStringLiteral("The printer ") + printer_->printerName()
                                                   + QStringLiteral(" did not accept the schedule.")
                                             : QStringLiteral("The schedule could not be written to ") + file
-                                                  + QStringLiteral(".");
+                                                  + QStringLiteral(". ") + fileFailure_;
         if (ShowFailure)
             ShowFailure(text);
         else
@@ -265,17 +268,51 @@ QString PrintedText(const QPrinter& printer)
 bool TPagePreview::PrintTo(QPrinter& target)
 {
     target.setPageLayout(setup_.Layout());
-    PaintingSink sink(target);
     // The printer leaves the pages chosen in its dialog to the program.
     const QPageRanges chosen = target.printRange() == QPrinter::PageRange ? target.pageRanges() : QPageRanges();
-    int sent = 0;
-    for (std::size_t i = 0; i < pages_.size(); ++i)
-        if (chosen.isEmpty() || chosen.contains(static_cast<int>(i) + 1)) {
-            sink.PageDone(pages_[i]);
-            ++sent;
+    const auto paint = [&](QPagedPaintDevice& device) {
+        PaintingSink sink(device);
+        int sent = 0;
+        for (std::size_t i = 0; i < pages_.size(); ++i)
+            if (chosen.isEmpty() || chosen.contains(static_cast<int>(i) + 1)) {
+                sink.PageDone(pages_[i]);
+                ++sent;
+            }
+        // No page chosen is nothing to print, not a failure.
+        return sink.End() || sent == 0;
+    };
+    const QString file = target.outputFormat() == QPrinter::PdfFormat ? target.outputFileName() : QString();
+    if (file.isEmpty())
+        return paint(target);
+    // A PDF file is made in memory and written whole beside its name, then put
+    // in its place: the printer's own file would be cut to nothing before the
+    // first page, left half written by a full disk, and written through a link
+    // planted at its name.
+    fileFailure_.clear();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(target.resolution());
+        pdf.setPageLayout(setup_.Layout());
+        pdf.setCreator(QStringLiteral("Tarnwick"));
+        pdf.setTitle(target.docName());
+        if (!paint(pdf)) {
+            fileFailure_ = QStringLiteral("Its pages could not be made.");
+            return false;
         }
-    // No page chosen is nothing to print, not a failure.
-    return sink.End() || sent == 0;
+    }
+    buffer.close();
+    if (bytes.isEmpty())
+        return true;
+    try {
+        db::WriteFileWhole(QFile::encodeName(file).toStdString(), bytes.toStdString());
+    } catch (const db::DbError& e) {
+        fileFailure_ = QString::fromLocal8Bit(e.what()) + QStringLiteral(".");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tw::reports

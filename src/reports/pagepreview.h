@@ -66,6 +66,7 @@ private:
 
     QPrinter* printer_;
     QString printed_;
+    QString fileFailure_;  // what failed the last print to a file
     std::vector<ReportPage> pages_;
     PageSetup setup_;
     QAction* print_ = nullptr;

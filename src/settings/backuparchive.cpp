@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -218,7 +220,8 @@ std::vector<archive::ArchiveEntry> WriteBackupArchive(const std::string& databas
         out.reset();
         archive::VerifyArchive(temp, entries);
         if (::rename(temp.c_str(), archivePath.c_str()) != 0)
-            throw archive::ArchiveError("Cannot rename " + temp + " to " + archivePath);
+            throw archive::ArchiveError("Cannot put the archive in place as " + archivePath + ": "
+                                        + std::strerror(errno));
         SyncFolderOf(archivePath);
         return entries;
     } catch (...) {

@@ -67,5 +67,17 @@ TEST_F(CopyInBlocksTest, FilesThatCannotBeOpenedGiveFalse)
     EXPECT_FALSE(CopyFileInBlocks(File("source.cfg"), File("a-folder")));
 }
 
+// A link planted at the destination's name is refused, never written
+// through to the file it leads to, and stays as it was.
+TEST_F(CopyInBlocksTest, ALinkAtTheDestinationIsNotWrittenThrough)
+{
+    Write("source.cfg", "aliases");
+    Write("victim.cfg", "the user's own file");
+    std::filesystem::create_symlink(dir_ / "victim.cfg", dir_ / "copy.cfg");
+    EXPECT_FALSE(CopyFileInBlocks(File("source.cfg"), File("copy.cfg")));
+    EXPECT_EQ(Read("victim.cfg"), "the user's own file");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "copy.cfg"));
+}
+
 }  // namespace
 }  // namespace tw::app

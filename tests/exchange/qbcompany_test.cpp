@@ -3,6 +3,10 @@
 // links (typed, and the same company through the XML request format).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -737,6 +741,22 @@ TEST(CompanyFile, ASaveNeverWritesThroughWhatLiesUnderItsTemporaryName)
             EXPECT_FALSE(QFileInfo::exists(victim));
         }
     }
+}
+
+// A save whose rename fails (the name is taken by a folder meanwhile) says
+// why, names the file, and leaves neither the temporary nor a change behind.
+TEST(CompanyFile, ASaveWhoseRenameFailsSaysWhy)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("company.json");
+    ASSERT_TRUE(QDir().mkpath(path + "/held"));
+    QString error;
+    EXPECT_FALSE(CompanyFile::Save(path, SampleCompany(), &error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path + ".saving"));
+    EXPECT_TRUE(QFileInfo(path + "/held").isDir());
 }
 
 }  // namespace

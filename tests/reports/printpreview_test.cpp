@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPoint>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -31,6 +33,7 @@
 #include <QSpinBox>
 #include "controls/choices/fcglyphbutton.h"
 
+#include "../platform/db/failing_fs.h"
 #include "pdftools.h"
 #include "reportfixture.h"
 #include "widgetsapplication.h"
@@ -769,6 +772,126 @@ TEST_F(PrintDialogs, APrintThatFailsIsSaidAndThePreviewStaysOpen)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.StatusText().toStdString(),
               ("The schedule was printed to " + QDir::toNativeSeparators(target) + ".").toStdString());
+}
+
+
+// The PDF file chosen in the print dialog is written beside its name and put
+// in place whole: a full disk or a failed rename leaves the file that was
+// there as it was, nothing of the new one beside it, and says what failed
+// with the file's name; a link planted at the name is replaced, never
+// written through to the file it leads to.
+TEST_F(PrintDialogs, APrintToAFileThatFailsKeepsTheFileThatWasThere)
+{
+    OpenOnTiles();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir root(folder.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("out")) && root.mkdir(QStringLiteral("elsewhere")));
+    const QString target = root.filePath(QStringLiteral("out/schedule.pdf"));
+    const QString victim = root.filePath(QStringLiteral("elsewhere/victim.pdf"));
+    const QByteArray before = "%PDF-1.4 the schedule printed yesterday\n";
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    const std::string targetPath = QFile::encodeName(target).toStdString();
+    struct Case {
+        const char* what;
+        bool link;                                      // a link at the name, to victim
+        std::function<void(db::test::FailingFs&)> fail;  // the disk's fault
+        const char* said;                               // "" when the print succeeds
+    };
+    const Case cases[] = {
+        {"a link planted at the file's name", true, nullptr, ""},
+        {"a full disk", false,
+         [&](db::test::FailingFs& fs) {
+             fs.diskFullFor = [](const std::string& path) { return path.find("schedule.pdf") != std::string::npos; };
+         },
+         "No space left on device"},
+        {"a rename that fails", false,
+         [&](db::test::FailingFs& fs) {
+             fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
+                 return op == db::test::FailingFs::Op::Rename && path == targetPath;
+             };
+         },
+         "Input/output error"},
+    };
+    // The dialog asks before it overwrites the file that is there: its box
+    // runs inside the key that answered the dialog, so another timer answers.
+    QTimer overwrite;
+    overwrite.setInterval(10);
+    QObject::connect(&overwrite, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                QTest::mouseClick(yes, Qt::LeftButton, {}, yes->rect().center());
+    });
+    overwrite.start();
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!print || !print->isVisible() || print->property("answered").toBool())
+            return;
+        print->setProperty("answered", true);
+        auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!file || !file->isVisible()) {
+            ADD_FAILURE() << "the print dialog offers no file";
+            print->reject();
+            return;
+        }
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->rect().center());
+        QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(file, target);
+        QTest::keyClick(file, Qt::Key_Return);
+    });
+    answer.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        ASSERT_TRUE(put(victim, before));
+        ASSERT_TRUE(c.link ? QFile::link(victim, target) : put(target, before));
+        host.errors.clear();
+        db::test::FailingFs failing;
+        if (c.fail)
+            c.fail(failing);
+        db::SetFileSystem(&failing);
+        bool stayedOpen = false;
+        dialog.ShowPreview = [&](TPagePreview& preview) {
+            preview.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+            preview.activateWindow();
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &preview, Qt::Key_P, Qt::ControlModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(!host.errors.isEmpty() || !preview.isVisible(), 5000);
+            stayedOpen = preview.isVisible();
+            preview.close();
+        };
+        auto* previewButton = Child<controls::TFcBitBtn>(dialog, "PreviewEstimate");
+        QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+        db::SetFileSystem(nullptr);
+        EXPECT_EQ(read(victim).toStdString(), before.toStdString()) << "the file the link leads to was written";
+        const QFileInfo written(target);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_EQ(QDir(root.filePath("out")).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                  QStringList{QStringLiteral("schedule.pdf")})
+            << "a part of the new file was left beside it";
+        if (*c.said == '\0') {
+            EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('\n').toStdString();
+            EXPECT_TRUE(ReadPdf(read(target)).Text.contains("Tiles"));
+            continue;
+        }
+        EXPECT_TRUE(stayedOpen) << "the preview closed on a failed print";
+        ASSERT_EQ(host.errors.size(), 1) << "the failed print was not said";
+        EXPECT_TRUE(host.errors[0].contains(target)) << host.errors[0].toStdString();
+        EXPECT_TRUE(host.errors[0].contains(QLatin1String(c.said))) << host.errors[0].toStdString();
+        EXPECT_EQ(read(target).toStdString(), before.toStdString()) << "the file that was there is lost";
+    }
+    answer.stop();
+    overwrite.stop();
 }
 
 }  // namespace

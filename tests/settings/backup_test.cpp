@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #include "backupfixture.h"
 #include "support/forwardingfs.h"
@@ -183,6 +185,26 @@ TEST_F(BackupTest, AFailingMediumLosesNothing)
         EXPECT_FALSE(host_.busy);
         EXPECT_FALSE(ui_.hourglass);
     }
+}
+
+// The finished archive cannot be put in place under its name (a folder took
+// the name meanwhile): the status bar says why, naming the archive, and no
+// temporary is left beside it.
+TEST_F(BackupTest, AnArchiveThatCannotBePutInPlaceSaysWhy)
+{
+    fs::create_directories(fs::path(ArchivePath()) / "held");
+    DatabaseBackup backup(host_, ui_);
+    EXPECT_EQ(backup.BackupDatabase(true), BackupOutcome::Failed);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
+    EXPECT_EQ(ui_.Messages[0].text, "Check backup media selection");
+    EXPECT_EQ(ui_.Status[0], "Backup failed");
+    EXPECT_NE(ui_.Status[1].find(ArchivePath()), std::string::npos) << ui_.Status[1];
+    EXPECT_NE(ui_.Status[1].find(std::strerror(EISDIR)), std::string::npos) << ui_.Status[1];
+    EXPECT_TRUE(fs::is_directory(fs::path(ArchivePath()) / "held"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(target_))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{fs::path(ArchivePath()).filename().string()});
 }
 
 // Runs as an ordinary user even when the tests run as root, for whom no

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -402,6 +403,24 @@ bool Exists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// Renames path to a hidden name beside it that nothing has; the name, or
+// empty (errno set) when it could not be moved.
+QString SetAside(const QString& path)
+{
+    const QFileInfo info(path);
+    for (int n = 0; n < 100; ++n) {
+        const QString aside = info.absolutePath() + QStringLiteral("/.") + info.fileName()
+            + QStringLiteral(".replaced-%1-%2").arg(::getpid()).arg(n);
+        if (Exists(aside))
+            continue;
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+            return aside;
+        return QString();
+    }
+    errno = EEXIST;
+    return QString();
+}
+
 }  // namespace
 
 QString CheckRenameName(const QString& folderPath, const QString& oldName, const QString& newName)
@@ -553,6 +572,10 @@ ShellOpResult TransferItems(const QStringList& sources, const QString& targetDir
             continue;
         }
         const QString dest = target + QLatin1Char('/') + name;
+        // What the item replaces is set aside under a name of its own, not
+        // removed, until the new one is in place: a copy the disk cuts short
+        // puts it back.
+        QString aside;
         if (Exists(dest)) {
             ConfirmAnswer a = replaceAll ? ConfirmAnswer::Yes
                                          : (hooks.askReplace ? hooks.askReplace(FormatS(ShellString(SFileExistsReplace), {name}))
@@ -565,9 +588,9 @@ ShellOpResult TransferItems(const QStringList& sources, const QString& targetDir
                 continue;
             if (a == ConfirmAnswer::YesToAll)
                 replaceAll = true;
-            QString error;
-            if (!RemoveOne(dest, &error)) {
-                result.errors << Failure(dest, error);
+            aside = SetAside(dest);
+            if (aside.isEmpty()) {
+                result.errors << Failure(dest, ErrnoText(errno));
                 continue;
             }
         }
@@ -591,6 +614,15 @@ ShellOpResult TransferItems(const QStringList& sources, const QString& targetDir
                     crossMoves.push_back({source, dest});
             }
             break;
+        }
+        if (!aside.isEmpty()) {
+            QString ignored;
+            if (ok) {
+                if (!RemoveOne(aside, &ignored))
+                    result.errors << Failure(dest, ignored);
+            } else if (!Exists(dest) || RemoveOne(dest, &ignored)) {
+                ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(dest).constData());
+            }
         }
         if (ok)
             result.done << dest;

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -634,9 +635,11 @@ bool CompanyFile::Save(const QString& path, const CompanyData& data, QString* er
         return false;
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        // The system's reason is taken before the removal can change it.
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);
         if (error)
-            *error = QStringLiteral("The company file %1 could not be replaced").arg(path);
+            *error = QStringLiteral("The company file %1 could not be replaced: %2").arg(path, reason);
         return false;
     }
     // The rename itself lasts only once the folder is on disk.

@@ -733,6 +733,10 @@ DbError NamedAs(const DbError& e, const std::string& part, const std::string& pa
     std::string text = e.what();
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + path.size()))
         text.replace(at, part.size(), path);
+    // The rename of the temporary over the file would now name the file twice.
+    const std::string renamed = "Cannot rename " + path + " to " + path;
+    if (text.compare(0, renamed.size(), renamed) == 0)
+        text = "Cannot put " + path + " in place" + text.substr(renamed.size());
     return DbError(e.code(), text, path);
 }
 

@@ -320,6 +320,46 @@ TEST_F(ShellFiles, ExistingNamesAskFirst)
     }
 }
 
+// A replace the disk cuts short keeps what was there: the item replaced is
+// put back whole, nothing of the new one is left beside it, and the failure
+// names the item.
+TEST_F(ShellFiles, AReplaceThatFailsKeepsWhatWasThere)
+{
+    const QByteArray big(256 * 1024, 'n');
+    struct Case {
+        const char* what;
+        bool folder;  // a folder replaces a folder; else a file a file
+        TransferMode mode;
+    };
+    const Case cases[] = {
+        {"a file copied", false, TransferMode::Copy},
+        {"a folder copied", true, TransferMode::Copy},
+        {"a file moved to another file system", false, TransferMode::Move},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString s = dir.path() + "/src", t = dir.path() + "/dst";
+        const QString item = c.folder ? QStringLiteral("/f/inner") : QString();
+        Touch(s + "/f" + item, big);
+        Touch(t + "/f" + item, "old");
+        TransferHooks hooks;
+        hooks.askReplace = [](const QString&) { return ConfirmAnswer::Yes; };
+        hooks.sameFileSystem = [](const QString&, const QString&) { return false; };
+        ShellOpResult r;
+        {
+            const tw::testing::FileSizeLimit full(64 * 1024);
+            r = TransferItems({s + "/f"}, t, c.mode, hooks);
+        }
+        ASSERT_EQ(r.errors.size(), 1) << r.errors.join('\n').toStdString();
+        EXPECT_TRUE(r.errors[0].startsWith("f: ")) << r.errors[0].toStdString();
+        EXPECT_EQ(Read(t + "/f" + item), "old") << "what was there is lost";
+        EXPECT_EQ(QDir(t).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"f"});
+        EXPECT_EQ(Read(s + "/f" + item), big) << "the original went";
+    }
+}
+
 TEST_F(ShellFiles, MoveAcrossFileSystemsRemovesOriginalsOnlyAfterEveryCopy)
 {
     Touch(P("a/one"), "1");

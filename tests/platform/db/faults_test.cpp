@@ -3,6 +3,8 @@
 // done is on disk, one reported as not written is not), every table reads
 // back whole afterwards, and the next open finds nothing left to finish.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,6 +239,30 @@ TEST_F(Faults, AWholeFileWriteThatFailsLeavesTheOldFileAndNothingBesideIt)
                 names.push_back(e.path().filename().string());
             EXPECT_EQ(names, std::vector<std::string>{"note.txt"});
         }
+    }
+}
+
+// A whole file that cannot be put in place under its name (a folder holds
+// the name) is told once by that name, with the system's reason.
+TEST_F(Faults, AWholeFileThatCannotBePutInPlaceSaysWhy)
+{
+    using Writer = void (*)(const std::string&, const std::string&);
+    const struct {
+        const char* name;
+        Writer write;
+    } writers[] = {{"ReplaceFileWhole", &ReplaceFileWhole}, {"WriteFileWhole", &WriteFileWhole}};
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        TempDir dir;
+        const std::string path = dir.file("schedule.pdf");
+        std::filesystem::create_directories(path + "/held");
+        try {
+            w.write(path, "new");
+            ADD_FAILURE() << "no failure told";
+        } catch (const DbError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot put " + path + " in place: " + std::strerror(EISDIR));
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(path + "/held"));
     }
 }
 
