@@ -24,16 +24,19 @@
 namespace tw::app {
 namespace {
 
-// A help page as a reader sees it: its words without the markup, one blank
-// between them.
-QString HelpPageText(const char* page)
+// A help page as a reader sees it (its words without the markup, one blank
+// between them), or a source file of the program with the texts it says.
+QString TextOf(const char* file)
 {
-    QFile file(QStringLiteral(TW_SOURCE_DIR "/src/app/help/") + QString::fromUtf8(page));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = QStringLiteral(TW_SOURCE_DIR "/") + QString::fromUtf8(file);
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    QString text = QString::fromUtf8(source.readAll());
+    if (path.endsWith(QStringLiteral(".htm"))) {
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    }
     return text.simplified();
 }
 
@@ -43,7 +46,8 @@ std::vector<controls::TFcControl*> ShownButtons(QWidget& window)
 {
     std::vector<controls::TFcControl*> shown;
     for (auto* control : window.findChildren<controls::TFcControl*>())
-        if (control->isVisibleTo(&window) && control->focusPolicy() != Qt::NoFocus && !control->Caption().isEmpty())
+        if (control->isVisibleTo(&window) && control->focusPolicy() != Qt::NoFocus
+            && !control->Caption().isEmpty())
             shown.push_back(control);
     return shown;
 }
@@ -71,7 +75,8 @@ bool LooksRed(const QColor& c)
     return c.red() >= 192 && c.green() <= 64 && c.blue() <= 64;
 }
 
-class NamedControlsTest : public testing::SampleWindowTest, public ::testing::WithParamInterface<const char*> {
+class NamedControlsTest : public testing::SampleWindowTest,
+                          public ::testing::WithParamInterface<const char*> {
 protected:
     const char* LocaleName() const override { return GetParam(); }
     void ShowActive(int page)
@@ -82,42 +87,58 @@ protected:
     }
 };
 
-// Each help sentence that sends the user to a button by its caption: the
-// sentence is on the page, and on the tab it speaks of a button with that
-// caption is shown.
-TEST_P(NamedControlsTest, EveryButtonAHelpPageNamesIsOnItsTab)
+// Each help sentence and message that sends the user to a button by its
+// caption: the sentence is still where the user reads it, and on the tab it
+// speaks of a button with that caption is shown.
+TEST_P(NamedControlsTest, EveryButtonAHelpPageOrMessageNamesIsOnItsTab)
 {
     struct Named {
-        const char* page;      // the help page
-        const char* sentence;  // the words on it that name the button
+        const char* page;      // the help page or the source of the message
+        const char* sentence;  // the words that name the button
         int tab;               // the tab the user is on when reading it
         const char* caption;   // the button's caption as named
     };
     const Named named[] = {
-        {"Main_window.htm", "Tutorial a first walk through Tarnwick", CustomerTabPage, "Tutorial"},
-        {"Main_window.htm", "Help (or F1) the page of the tab shown", CustomerTabPage, "Help"},
-        {"Main_window.htm", "and Contents the list of every help page", CustomerTabPage, "Contents"},
-        {"Customer_details_tab.htm", "press Return or Locate", CustomerTabPage, "Locate"},
-        {"Exporting.htm", "press Export to QuickBooks", SelectPage, "Export to QuickBooks"},
-        {"Show_tasks_and_schedule_tab.htm", "end with the red button End setup of task dependencies",
-         SchedulePage, "End setup of task dependencies"},
-        {"Show_tasks_and_schedule_tab.htm", "Set dependencies starts tying tasks together", SchedulePage,
-         "Set dependencies"},
-        {"Show_tasks_and_schedule_tab.htm", "click Reset dependencies", SchedulePage, "Reset dependencies"},
-        {"Show_tasks_and_schedule_tab.htm", "(Shorten, Lengthen, Move left, Move right)", SchedulePage, "Shorten"},
-        {"Show_tasks_and_schedule_tab.htm", "(Shorten, Lengthen, Move left, Move right)", SchedulePage, "Move right"},
-        {"Show_tasks_and_schedule_tab.htm", "(Insert time, Remove time, printing)", SchedulePage, "Insert time"},
-        {"Work_calendar_tab.htm", "press Save to keep it", CalendarPage, "Save"},
-        {"Work_calendar_tab.htm", "Create 24 / 7 calendar ticks all seven days", CalendarPage,
+        {"src/app/help/Main_window.htm", "Tutorial a first walk through Tarnwick", CustomerTabPage,
+         "Tutorial"},
+        {"src/app/help/Main_window.htm", "Help (or F1) the page of the tab shown", CustomerTabPage, "Help"},
+        {"src/app/help/Main_window.htm", "and Contents the list of every help page", CustomerTabPage,
+         "Contents"},
+        {"src/app/help/Customer_details_tab.htm", "press Return or Locate", CustomerTabPage, "Locate"},
+        {"src/app/help/Exporting.htm", "press Export to QuickBooks", SelectPage, "Export to QuickBooks"},
+        {"src/app/help/Show_tasks_and_schedule_tab.htm",
+         "end with the red button End setup of task dependencies", SchedulePage,
+         "End setup of task dependencies"},
+        {"src/app/help/Show_tasks_and_schedule_tab.htm", "Set dependencies starts tying tasks together",
+         SchedulePage, "Set dependencies"},
+        {"src/app/help/Show_tasks_and_schedule_tab.htm", "click Reset dependencies", SchedulePage,
+         "Reset dependencies"},
+        {"src/app/help/Show_tasks_and_schedule_tab.htm", "(Shorten, Lengthen, Move left, Move right)",
+         SchedulePage, "Shorten"},
+        {"src/app/help/Show_tasks_and_schedule_tab.htm", "(Shorten, Lengthen, Move left, Move right)",
+         SchedulePage, "Move right"},
+        {"src/app/help/Show_tasks_and_schedule_tab.htm", "(Insert time, Remove time, printing)", SchedulePage,
+         "Insert time"},
+        {"src/app/help/Work_calendar_tab.htm", "press Save to keep it", CalendarPage, "Save"},
+        {"src/app/help/Work_calendar_tab.htm", "Create 24 / 7 calendar ticks all seven days", CalendarPage,
          "Create 24 / 7 calendar"},
-        {"TW_tutorial.htm", "Press Backup all data", UtilitiesPage, "Backup all data"},
-        {"Utilities_tab.htm", "Smart restore brings back the tables", UtilitiesPage, "Smart restore"},
-        {"General_setup.htm", "opens from the Setup button of the Utilities tab", UtilitiesPage, "Setup"},
+        {"src/app/help/TW_tutorial.htm", "Press Backup all data", UtilitiesPage, "Backup all data"},
+        {"src/app/help/Utilities_tab.htm", "Smart restore brings back the tables", UtilitiesPage,
+         "Smart restore"},
+        {"src/app/help/General_setup.htm", "opens from the Setup button of the Utilities tab", UtilitiesPage,
+         "Setup"},
+        // Messages: the Import from Quillmark window, a calendar saved elsewhere.
+        {"src/exchange/importqmform.cpp", "Choose one with Find Quillmark database on the Utilities tab",
+         UtilitiesPage, "Find Quillmark database"},
+        {"src/schedule/workcalendartab/workcalendartab.cpp", "make your change again and press Save.",
+         CalendarPage, "Save"},
+        {"src/schedule/workcalendartab/workcalendarpage.cpp",
+         ": Save writes your entries on the calendar shown", CalendarPage, "Save"},
     };
     ShowOn(CustomerTabPage);
     for (const Named& n : named) {
         SCOPED_TRACE(std::string(n.page) + ": " + n.caption);
-        EXPECT_TRUE(HelpPageText(n.page).contains(QString::fromUtf8(n.sentence))) << n.sentence;
+        EXPECT_TRUE(TextOf(n.page).contains(QString::fromUtf8(n.sentence))) << n.sentence;
         ClickTab(n.tab);
         ASSERT_EQ(window.TabControl()->currentIndex(), n.tab);
         int found = 0;
@@ -158,7 +179,8 @@ TEST_P(NamedControlsTest, TheRedButtonTheStatusBarNamesIsRedAndEndsTheSetup)
     QTest::mouseClick(red[0], Qt::LeftButton, {}, red[0]->rect().center());
     EXPECT_FALSE(window.Session().State.DependencySetupMode);
     for (controls::TFcControl* button : ShownButtons(window))
-        EXPECT_FALSE(LooksRed(FaceOf(button))) << button->Caption().toStdString() << " after the set-up ended";
+        EXPECT_FALSE(LooksRed(FaceOf(button)))
+            << button->Caption().toStdString() << " after the set-up ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, NamedControlsTest, ::testing::Values("en_US", "de_DE"),
