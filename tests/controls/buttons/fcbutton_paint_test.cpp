@@ -500,7 +500,8 @@ TEST_F(ButtonPaint, AColouredButtonShowsItsColourOnlyWhileEnabled)
 {
     for (const bool hotTrack : {false, true})
         for (const bool enabled : {true, false}) {
-            SCOPED_TRACE(std::string(hotTrack ? "hot-track" : "classic") + (enabled ? " enabled" : " disabled"));
+            SCOPED_TRACE(std::string(hotTrack ? "hot-track" : "classic")
+                         + (enabled ? " enabled" : " disabled"));
             Exposed* b = Make(120, 25);
             b->SetHotTrack(hotTrack);
             b->SetColor(RGB(255, 0, 0));
@@ -671,7 +672,8 @@ TEST_F(StyledButtonPaint, ACaptionAndFocusMarkReadOnAColouredFace)
     // The focus ring, 3 pixels in, dotted: every other pixel of its top row.
     int ring = 0;
     for (int x = 5; x < 115; x += 2)
-        ring += std::max(contrast(image.pixelColor(x, 3), face), contrast(image.pixelColor(x + 1, 3), face)) >= 3.0;
+        ring += std::max(contrast(image.pixelColor(x, 3), face), contrast(image.pixelColor(x + 1, 3), face))
+            >= 3.0;
     EXPECT_GT(ring, 40);
     delete b;
 }
