@@ -306,9 +306,25 @@ void TFcButton::DrawButtonFace(TFcCanvas& canvas)
     Draw3DText(canvas, GetCaptionRect(), DrawTextAlignments[alignment_] | DT_EXPANDTABS | DT_WORDBREAK);
 }
 
+TColor TFcButton::ShownFace() const
+{
+    return isEnabled() ? Color() : clBtnFace;
+}
+
+void TFcButton::EraseBackground(TFcCanvas& canvas)
+{
+    if (Transparent() || ShownFace() == Color()) {
+        TFcCustomButton::EraseBackground(canvas);
+        return;
+    }
+    canvas.Brush.Color = ShownFace();
+    canvas.Brush.Style = TBrushStyle::Solid;
+    canvas.FillRect({0, 0, width(), height()});
+}
+
 void TFcButton::CreateBrushPattern(TFcBrush& brush) const
 {
-    const TColor face = Color();
+    const TColor face = ShownFace();
     brush.Style = TBrushStyle::Pattern;
     brush.PatternBackground = face;
     brush.Color = ColorToRGB(face) == RGB(0xC0, 0xC0, 0xC0) ? RGB(0x80, 0x80, 0x80) : RGB(0xC0, 0xC0, 0xC0);
@@ -331,20 +347,19 @@ void TFcButton::PaintStyled(TFcCanvas& canvas, const TRect& r, bool focusedOrDef
     if (parentWidget())
         ThemeServices()->DrawParentBackground(this, canvas, &details, true);
     ThemeServices()->DrawElement(canvas, details, r);
-    // A button given its own colour shows it inside the style's frame while it
-    // can be pressed: a message may name it by that colour ("the red button").
-    // The rounded corners stay the parent's, and a disabled button keeps the
-    // style's disabled face, on which the etched caption reads.
-    if (isEnabled() && Color() != clBtnFace) {
+    // A button given its own colour shows it inside the style's frame: a
+    // message may name it by that colour ("the red button"). The rounded
+    // corners stay the parent's.
+    if (ShownFace() != clBtnFace) {
         canvas.Brush.Style = TBrushStyle::Solid;
-        canvas.Brush.Color = Color();
+        canvas.Brush.Color = ShownFace();
         canvas.FillRect(ThemeServices()->ContentRect(details, r));
     }
 }
 
 TRect TFcButton::PaintHotTrack(TFcCanvas& canvas, TRect r, bool focusedOrDefault)
 {
-    const TColor face = Color();
+    const TColor face = ShownFace();
     const auto line = [&](TColor c, int x0, int y0, int x1, int y1) {
         canvas.Pen.Color = c;
         canvas.MoveTo(x0, y0);
@@ -432,15 +447,16 @@ TRect TFcButton::PaintClassic(TFcCanvas& canvas, TRect r, bool focusedOrDefault)
     if (groupIndex_ == 0 && (focusedOrDefault || clickInProgress_))
         r = DrawSides(canvas, r, clWindowFrame, clWindowFrame, kAllSides);
     const bool lowered = PressedLook();
-    if (Color() == clBtnFace) {
+    const TColor face = ShownFace();
+    if (face == clBtnFace) {
         if (groupIndex_ == 0)
             return DrawButtonBorder(canvas, r, Pressed());
         return DrawBorder(canvas, r, lowered ? fsLowered : fsButtonUp);
     }
     if (groupIndex_ == 0)
-        return DrawColorButtonBorder(canvas, r, Color(), Pressed());
-    return lowered ? DrawColorBorder(canvas, r, Color(), fsLowered)
-                   : DrawColorButtonBorder(canvas, r, Color(), false);
+        return DrawColorButtonBorder(canvas, r, face, Pressed());
+    return lowered ? DrawColorBorder(canvas, r, face, fsLowered)
+                   : DrawColorButtonBorder(canvas, r, face, false);
 }
 
 void TFcButton::Paint(TFcCanvas& canvas)

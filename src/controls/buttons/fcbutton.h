@@ -87,6 +87,7 @@ protected:
     // Room the face needs besides the caption (the bitmap button's image).
     virtual QSize ExtraFaceSize() const { return {0, 0}; }
     void Paint(TFcCanvas& canvas) override;
+    void EraseBackground(TFcCanvas& canvas) override;
     void UpdateDisplay() override { update(); }
     void TextChanged() override;
     void FontChanged() override;
@@ -107,6 +108,10 @@ protected:
 private:
     // Tells screen readers that Down changed.
     void NotifyChecked();
+    // The colour the face is painted in: the button's own while it can be
+    // pressed, the plain face while it is turned off, in every look, so that
+    // "the red button" is the one to press and the etched caption reads.
+    TColor ShownFace() const;
     void PaintStyled(TFcCanvas& canvas, const TRect& r, bool focusedOrDefault);
     TRect PaintHotTrack(TFcCanvas& canvas, TRect r, bool focusedOrDefault);
     TRect PaintClassic(TFcCanvas& canvas, TRect r, bool focusedOrDefault);

@@ -493,6 +493,33 @@ TEST_F(ButtonPaint, MenuArrowPointsDownAtTheRightEnd)
     }
 }
 
+// A coloured button shows its colour while it can be pressed, in the classic
+// and the hot-track look as under a style; turned off it takes the plain
+// face, where the etched caption reads (grey on red could not be read).
+TEST_F(ButtonPaint, AColouredButtonShowsItsColourOnlyWhileEnabled)
+{
+    for (const bool hotTrack : {false, true})
+        for (const bool enabled : {true, false}) {
+            SCOPED_TRACE(std::string(hotTrack ? "hot-track" : "classic")
+                         + (enabled ? " enabled" : " disabled"));
+            Exposed* b = Make(120, 25);
+            b->SetHotTrack(hotTrack);
+            b->SetColor(RGB(255, 0, 0));
+            b->SetCaption(QStringLiteral("End"));
+            b->setEnabled(enabled);
+            const QImage image = b->RenderImage();
+            const int red = Count(image, RGB(255, 0, 0));
+            if (enabled) {
+                EXPECT_GT(red, image.width() * image.height() / 2);
+            } else {
+                EXPECT_EQ(red, 0);
+                EXPECT_GT(Count(image, ColorToRGB(clBtnShadow)), 10);  // the etched caption
+                EXPECT_EQ(FromRgb32(image.pixel(10, 12)), ColorToRGB(clBtnFace));
+            }
+            delete b;
+        }
+}
+
 // Records the style calls that draw the faces while visual styles are on.
 class RecordingStyle : public QProxyStyle {
 public:
@@ -645,7 +672,8 @@ TEST_F(StyledButtonPaint, ACaptionAndFocusMarkReadOnAColouredFace)
     // The focus ring, 3 pixels in, dotted: every other pixel of its top row.
     int ring = 0;
     for (int x = 5; x < 115; x += 2)
-        ring += std::max(contrast(image.pixelColor(x, 3), face), contrast(image.pixelColor(x + 1, 3), face)) >= 3.0;
+        ring += std::max(contrast(image.pixelColor(x, 3), face), contrast(image.pixelColor(x + 1, 3), face))
+            >= 3.0;
     EXPECT_GT(ring, 40);
     delete b;
 }
