@@ -326,6 +326,8 @@ void CustomFields::AddDefinitionClick()
     if (!SearchMode)
         SaveCustomFieldValues(OwnerKind);
     OldNames = Form.Labels;
+    for (int i = 0; i < kCustomFieldSlots; ++i)
+        OldColumns[i] = i < static_cast<int>(slots_.size()) ? slots_[i].Column : std::string();
     Form.Status.clear();
     Form.SaveEnabled = true;
     for (int i = 0; i < kCustomFieldSlots; ++i) {
@@ -364,15 +366,102 @@ void CustomFields::SaveClick()
             }
         }
     }
+    // Nor is a change the definitions as they now stand would make nothing
+    // of: another workstation renamed or removed the field, or took the name
+    // or the last column, while this user typed. The typed names stay for a
+    // second Save, which then starts from the definitions as they stand.
+    int slot = -1;
+    if (std::string refusal = NameChangeRefused(slot); !refusal.empty()) {
+        Form.Status = std::move(refusal);
+        Form.RefusedName = slot;
+        return;
+    }
     // Slots in order: a name cleared in an earlier slot frees its column for
     // a name added in a later one.
     for (int i = 0; i < kCustomFieldSlots; ++i)
         DefineCustomField(OwnerKind, OldNames[i], Form.Names[i]);
+    // The reason an earlier Save gave no longer holds.
+    Form.Status.clear();
     LoadCustomFieldNames(OwnerKind);
     LoadCustomFieldValues(OwnerKind);
     Form.SaveEnabled = false;
     Form.AddDefinitionEnabled = true;
     Form.DeleteAllEnabled = true;
+}
+
+// Why the first slot whose typed name would not be defined as the
+// definitions now stand is refused, the slot in refused; empty when every
+// slot's change would be made. The slots are walked in the order Save
+// defines them, each change applied to a copy, so that a name freed by an
+// earlier slot is free for a later one. A field renamed or removed
+// elsewhere is not renamed again unasked: the slot is taken to stand for
+// what its column now holds, so that Save again gives it the typed name.
+std::string CustomFields::NameChangeRefused(int& refused)
+{
+    std::vector<CustomFieldDefinition> defined = Rules.Definitions(OwnerKind);
+    const auto named = [&](const std::string& name) {
+        return std::find_if(defined.begin(), defined.end(),
+                            [&](const CustomFieldDefinition& d) { return CustomFieldNameText(d.Name) == name; });
+    };
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
+        refused = i;
+        const std::string O = CustomFieldNameText(OldNames[i]);
+        const std::string N = CustomFieldNameText(Form.Names[i]);
+        if (O == N)
+            continue;
+        const std::string typed = data::TrimBlanks(Form.Names[i]);
+        const auto old = O.empty() ? defined.end() : named(O);
+        const auto taken = N.empty() ? defined.end() : named(N);
+        if (!O.empty() && (old == defined.end() || !old->Active)) {
+            // Given the same name elsewhere: what the user asked for stands.
+            if (taken != defined.end() && taken->Active && taken->Column == OldColumns[i])
+                continue;
+            const auto now = std::find_if(defined.begin(), defined.end(), [&](const CustomFieldDefinition& d) {
+                return d.Active && !OldColumns[i].empty() && d.Column == OldColumns[i];
+            });
+            if (now != defined.end()) {
+                OldNames[i] = now->Name;
+                return "The custom field \"" + O + "\" was renamed \"" + CustomFieldNameText(now->Name)
+                    + "\" at another workstation meanwhile: Save again to name it \"" + typed
+                    + "\", or press Escape to keep that name";
+            }
+            OldNames[i].clear();
+            if (N.empty())
+                continue;
+            return "The custom field \"" + O + "\" was removed at another workstation meanwhile: Save again to add \""
+                + typed + "\" as a new field, or press Escape";
+        }
+        if (!N.empty() && taken != defined.end() && (taken->Active || !O.empty())) {
+            // Added under the same name elsewhere: what the user asked for stands.
+            if (O.empty() && std::none_of(OldNames.begin(), OldNames.end(),
+                                          [&](const std::string& n) { return CustomFieldNameText(n) == N; }))
+                continue;
+            if (taken->Active)
+                return "The custom field name \"" + typed
+                    + "\" is given to another field already: each field needs a name of its own";
+            return "The custom field name \"" + typed
+                + "\" belongs to a removed field: type it in an empty slot to bring that field back";
+        }
+        if (N.empty()) {
+            old->Active = false;
+        } else if (!O.empty()) {
+            old->Name = N;
+        } else if (taken != defined.end()) {
+            taken->Active = true;
+        } else if (const auto free = std::find_if(defined.begin(), defined.end(),
+                                                  [](const CustomFieldDefinition& d) { return !d.Active; });
+                   free != defined.end()) {
+            free->Name = N;
+            free->Active = true;
+        } else if (static_cast<int>(defined.size()) < kMaxCustomFields) {
+            defined.push_back({N, "CFV" + std::to_string(defined.size() + 1), true, 0});
+        } else {
+            return "All " + std::to_string(kMaxCustomFields) + " custom fields are defined already: \"" + typed
+                + "\" is not saved";
+        }
+    }
+    refused = -1;
+    return {};
 }
 
 void CustomFields::DeleteAllClick()
