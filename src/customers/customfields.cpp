@@ -173,6 +173,11 @@ void CustomFields::LoadCustomFieldValues(int kind, bool keepTyped)
     OwnerTables owner = OwnerTablesOf(t_, kind);
     db::Table& view = owner.View;
     Form.Label9Caption = std::string(KindWord(kind)) + " custom field values";
+    // Values typed for a record another workstation deleted meanwhile stay
+    // as typed, said not saved, rather than another record's values shown
+    // under the keys still being typed (they would be saved there).
+    if (keepTyped && TypedForGoneRecord(kind, false))
+        return;
     if (!HasRecord(view)) {
         Form.RefusedValue = -1;
         ShownRecordId = 0;
@@ -192,7 +197,8 @@ void CustomFields::LoadCustomFieldValues(int kind, bool keepTyped)
     ShownRecordId = shown;
     if (kind == kTaskFields)
         host_.PullChartRecord(ShownRecordId);
-    Form.Caption = "Custom fields for " + data::TrimBlanks(view.fieldByName(owner.CaptionField).asString());
+    ShownName = data::TrimBlanks(view.fieldByName(owner.CaptionField).asString());
+    Form.Caption = "Custom fields for " + ShownName;
     bool refusedKept = false;
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
         if (sameRecord && Form.Values[i] != ShownValues[i]) {
@@ -208,6 +214,43 @@ void CustomFields::LoadCustomFieldValues(int kind, bool keepTyped)
         Form.RefusedValue = -1;
 }
 
+// True when a value was typed for the shown record and another workstation
+// has deleted that record since: the status says so, and with mark the first
+// such value is the refused one, which keeps the window open once.
+bool CustomFields::TypedForGoneRecord(int kind, bool mark)
+{
+    if (ShownRecordId == 0 || ReadOnlyValues)
+        return false;
+    int typed = -1;
+    for (int i = 0; i < static_cast<int>(slots_.size()) && typed < 0; ++i)
+        if (data::TrimBlanks(Form.Values[i]) != data::TrimBlanks(ShownValues[i]))
+            typed = i;
+    // Closed again over the value still marked: the user has read why and
+    // lets it go.
+    if (typed < 0)
+        return false;
+    if (mark && Form.RefusedValue == typed) {
+        Form.RefusedValue = -1;
+        Form.Status.clear();
+        return false;
+    }
+    OwnerTables owner = OwnerTablesOf(t_, kind);
+    db::Table& target = owner.WriteView;
+    if (!target.active())
+        return false;
+    target.refresh();
+    if (target.locate(owner.KeyField, db::Value(static_cast<double>(ShownRecordId))))
+        return false;
+    std::string what = KindWord(kind);
+    what[0] = static_cast<char>(what[0] - 'A' + 'a');
+    Form.Status = "The " + what + " " + ShownName + " was deleted on another workstation meanwhile: the "
+        + CustomFieldNameText(Form.Labels[typed]) + " value \"" + data::TrimBlanks(Form.Values[typed])
+        + "\" is not saved";
+    if (mark)
+        Form.RefusedValue = typed;
+    return true;
+}
+
 void CustomFields::OwnerRenamed(int kind, std::int32_t key)
 {
     if (!IsOpen || SearchMode || OwnerKind != kind || ShownRecordId != key || !state_.TablesOpen)
@@ -217,8 +260,10 @@ void CustomFields::OwnerRenamed(int kind, std::int32_t key)
     if (!target.active())
         return;
     target.refresh();
-    if (target.locate(owner.KeyField, db::Value(static_cast<double>(key))))
-        Form.Caption = "Custom fields for " + data::TrimBlanks(target.fieldByName(owner.CaptionField).asString());
+    if (target.locate(owner.KeyField, db::Value(static_cast<double>(key)))) {
+        ShownName = data::TrimBlanks(target.fieldByName(owner.CaptionField).asString());
+        Form.Caption = "Custom fields for " + ShownName;
+    }
 }
 
 void CustomFields::SaveCustomFieldValues(int kind)
@@ -227,6 +272,10 @@ void CustomFields::SaveCustomFieldValues(int kind)
         return;
     OwnerTables owner = OwnerTablesOf(t_, kind);
     db::Table& view = owner.View;
+    // A record deleted elsewhere has no place for what was typed: said, and
+    // the values kept marked until Escape lets them go.
+    if (TypedForGoneRecord(kind, true))
+        return;
     if (!HasRecord(view))
         return;
 

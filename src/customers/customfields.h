@@ -113,6 +113,7 @@ public:
     // Why Save would not define a typed name as the definitions now stand
     // (the slot in refused), empty when it would.
     std::string NameChangeRefused(int& refused);
+    bool TypedForGoneRecord(int kind, bool mark);
     void DeleteAllClick();
     void DoneClick() { FormDestroy(); }
     void DoneEditClick() { FormDestroy(); }
@@ -137,6 +138,8 @@ public:
     // taken for editing: what became of it is asked when the name is gone.
     std::array<std::string, kCustomFieldSlots> OldColumns;
     std::int32_t ShownRecordId = 0;
+    // The shown record's name, as its caption gives it.
+    std::string ShownName;
     // The values as the record held them when they were shown: what the
     // user changed since is what a save writes.
     std::array<std::string, kCustomFieldSlots> ShownValues;

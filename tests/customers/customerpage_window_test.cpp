@@ -1993,6 +1993,60 @@ TEST_F(CustomerPageTest, ACustomFieldChangedElsewhereWhileItsNameIsTypedIsSaidAn
     }
 }
 
+// Another workstation deletes the customer whose custom value this user
+// types, a key at a time, in either locale; then Done is clicked, with the
+// poll's tick between or not. Done closed the window and the typed value
+// was gone without a word. It is said on the status bar now, the value
+// kept as typed and marked "Not saved", the window open; Escape lets it go.
+TEST_F(CustomerPageTest, ACustomValueOfACustomerDeletedElsewhereIsSaidNotSaved)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    const struct {
+        const char* Locale;
+        bool Poll;
+    } cases[] = {{"en_US", false}, {"de_DE", true}};
+    const std::string path = window.Session().State.ScheduleFolder + "/customers.dbf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + (c.Poll ? " with the poll" : " without the poll"));
+        locale::PinLocale(c.Locale);
+        const std::string last = c.Poll ? "Cole" : "Dale";
+        const std::int32_t doomed = AddCustomer(last.c_str(), "Kim", "Kim", "1 Lane", "Hill");
+        window.Session().Data().CustomersTable.refresh();
+        ASSERT_TRUE(window.Session().Data().CustomersTable.locate("CID", db::Value(static_cast<double>(doomed))));
+        ASSERT_NO_FATAL_FAILURE(TypeOverTheFirstCustomValue(QStringLiteral("Rex")));
+        customers::TCustomFields* w = page->CustomFieldsWindow();
+        ASSERT_EQ(w->windowTitle().toStdString(), "Custom fields for " + last + ", Kim");
+        controls::TFcEdit* value = w->ValueEdit(0);
+        {
+            db::Table other;
+            other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+            other.setTableName("customers");
+            other.open();
+            ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(doomed))));
+            other.deleteRecord();
+        }
+        if (c.Poll) {
+            window.Features().Pages->UpdatePollTimer();
+            QApplication::processEvents();
+        }
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(" 2")));
+        auto* done = w->findChild<controls::TFcBitBtn*>("DoneEdit");
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        ASSERT_TRUE(w->isVisible()) << "the window stays with the value";
+        EXPECT_EQ(value->text(), QStringLiteral("Rex 2"));
+        EXPECT_EQ(tw::testing::UnsavedMarks(value), tw::testing::kAllUnsavedMarks);
+        EXPECT_EQ(w->StatusText().toStdString(),
+                  "The customer " + last
+                      + ", Kim was deleted on another workstation meanwhile: the DOG value \"Rex 2\" is not saved");
+        EXPECT_EQ(QApplication::focusWidget(), value) << "the keys back in the refused value";
+        // Escape (as Close) again: the user has read why and lets the value go.
+        QTest::keyClick(value, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        const std::string stored = CustomerRecords(path, {QStringLiteral("LAST"), QStringLiteral("CFV1")});
+        EXPECT_EQ(stored.find(" 2"), std::string::npos) << "no keys saved on another customer: " << stored;
+    }
+}
+
 // A refused value stays said while it is still shown marked: "Add
 // definition" clicked next wrote the window's emptied status line over the
 // reason, the value still refused and marked.
