@@ -225,10 +225,10 @@ bool CustomFields::TypedForGoneRecord(int kind, bool mark)
     for (int i = 0; i < static_cast<int>(slots_.size()) && typed < 0; ++i)
         if (data::TrimBlanks(Form.Values[i]) != data::TrimBlanks(ShownValues[i]))
             typed = i;
-    // Closed again over the value still marked: the user has read why and
-    // lets it go.
     if (typed < 0)
         return false;
+    // Closed again over the value still marked: the user has read why and
+    // lets it go.
     if (mark && Form.RefusedValue == typed) {
         Form.RefusedValue = -1;
         Form.Status.clear();
