@@ -173,6 +173,11 @@ void CustomFields::LoadCustomFieldValues(int kind, bool keepTyped)
     OwnerTables owner = OwnerTablesOf(t_, kind);
     db::Table& view = owner.View;
     Form.Label9Caption = std::string(KindWord(kind)) + " custom field values";
+    // Values typed for a record another workstation deleted meanwhile stay
+    // as typed, said not saved, rather than another record's values shown
+    // under the keys still being typed (they would be saved there).
+    if (keepTyped && TypedForGoneRecord(kind, false))
+        return;
     if (!HasRecord(view)) {
         Form.RefusedValue = -1;
         ShownRecordId = 0;
@@ -192,7 +197,8 @@ void CustomFields::LoadCustomFieldValues(int kind, bool keepTyped)
     ShownRecordId = shown;
     if (kind == kTaskFields)
         host_.PullChartRecord(ShownRecordId);
-    Form.Caption = "Custom fields for " + data::TrimBlanks(view.fieldByName(owner.CaptionField).asString());
+    ShownName = data::TrimBlanks(view.fieldByName(owner.CaptionField).asString());
+    Form.Caption = "Custom fields for " + ShownName;
     bool refusedKept = false;
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
         if (sameRecord && Form.Values[i] != ShownValues[i]) {
@@ -208,6 +214,43 @@ void CustomFields::LoadCustomFieldValues(int kind, bool keepTyped)
         Form.RefusedValue = -1;
 }
 
+// True when a value was typed for the shown record and another workstation
+// has deleted that record since: the status says so, and with mark the first
+// such value is the refused one, which keeps the window open once.
+bool CustomFields::TypedForGoneRecord(int kind, bool mark)
+{
+    if (ShownRecordId == 0 || ReadOnlyValues)
+        return false;
+    int typed = -1;
+    for (int i = 0; i < static_cast<int>(slots_.size()) && typed < 0; ++i)
+        if (data::TrimBlanks(Form.Values[i]) != data::TrimBlanks(ShownValues[i]))
+            typed = i;
+    if (typed < 0)
+        return false;
+    // Closed again over the value still marked: the user has read why and
+    // lets it go.
+    if (mark && Form.RefusedValue == typed) {
+        Form.RefusedValue = -1;
+        Form.Status.clear();
+        return false;
+    }
+    OwnerTables owner = OwnerTablesOf(t_, kind);
+    db::Table& target = owner.WriteView;
+    if (!target.active())
+        return false;
+    target.refresh();
+    if (target.locate(owner.KeyField, db::Value(static_cast<double>(ShownRecordId))))
+        return false;
+    std::string what = KindWord(kind);
+    what[0] = static_cast<char>(what[0] - 'A' + 'a');
+    Form.Status = "The " + what + " " + ShownName + " was deleted on another workstation meanwhile: the "
+        + CustomFieldNameText(Form.Labels[typed]) + " value \"" + data::TrimBlanks(Form.Values[typed])
+        + "\" is not saved";
+    if (mark)
+        Form.RefusedValue = typed;
+    return true;
+}
+
 void CustomFields::OwnerRenamed(int kind, std::int32_t key)
 {
     if (!IsOpen || SearchMode || OwnerKind != kind || ShownRecordId != key || !state_.TablesOpen)
@@ -217,8 +260,10 @@ void CustomFields::OwnerRenamed(int kind, std::int32_t key)
     if (!target.active())
         return;
     target.refresh();
-    if (target.locate(owner.KeyField, db::Value(static_cast<double>(key))))
-        Form.Caption = "Custom fields for " + data::TrimBlanks(target.fieldByName(owner.CaptionField).asString());
+    if (target.locate(owner.KeyField, db::Value(static_cast<double>(key)))) {
+        ShownName = data::TrimBlanks(target.fieldByName(owner.CaptionField).asString());
+        Form.Caption = "Custom fields for " + ShownName;
+    }
 }
 
 void CustomFields::SaveCustomFieldValues(int kind)
@@ -227,6 +272,10 @@ void CustomFields::SaveCustomFieldValues(int kind)
         return;
     OwnerTables owner = OwnerTablesOf(t_, kind);
     db::Table& view = owner.View;
+    // A record deleted elsewhere has no place for what was typed: said, and
+    // the values kept marked until Escape lets them go.
+    if (TypedForGoneRecord(kind, true))
+        return;
     if (!HasRecord(view))
         return;
 
@@ -326,6 +375,8 @@ void CustomFields::AddDefinitionClick()
     if (!SearchMode)
         SaveCustomFieldValues(OwnerKind);
     OldNames = Form.Labels;
+    for (int i = 0; i < kCustomFieldSlots; ++i)
+        OldColumns[i] = i < static_cast<int>(slots_.size()) ? slots_[i].Column : std::string();
     Form.Status.clear();
     Form.SaveEnabled = true;
     for (int i = 0; i < kCustomFieldSlots; ++i) {
@@ -364,15 +415,102 @@ void CustomFields::SaveClick()
             }
         }
     }
+    // Nor is a change the definitions as they now stand would make nothing
+    // of: another workstation renamed or removed the field, or took the name
+    // or the last column, while this user typed. The typed names stay for a
+    // second Save, which then starts from the definitions as they stand.
+    int slot = -1;
+    if (std::string refusal = NameChangeRefused(slot); !refusal.empty()) {
+        Form.Status = std::move(refusal);
+        Form.RefusedName = slot;
+        return;
+    }
     // Slots in order: a name cleared in an earlier slot frees its column for
     // a name added in a later one.
     for (int i = 0; i < kCustomFieldSlots; ++i)
         DefineCustomField(OwnerKind, OldNames[i], Form.Names[i]);
+    // The reason an earlier Save gave no longer holds.
+    Form.Status.clear();
     LoadCustomFieldNames(OwnerKind);
     LoadCustomFieldValues(OwnerKind);
     Form.SaveEnabled = false;
     Form.AddDefinitionEnabled = true;
     Form.DeleteAllEnabled = true;
+}
+
+// Why the first slot whose typed name would not be defined as the
+// definitions now stand is refused, the slot in refused; empty when every
+// slot's change would be made. The slots are walked in the order Save
+// defines them, each change applied to a copy, so that a name freed by an
+// earlier slot is free for a later one. A field renamed or removed
+// elsewhere is not renamed again unasked: the slot is taken to stand for
+// what its column now holds, so that Save again gives it the typed name.
+std::string CustomFields::NameChangeRefused(int& refused)
+{
+    std::vector<CustomFieldDefinition> defined = Rules.Definitions(OwnerKind);
+    const auto named = [&](const std::string& name) {
+        return std::find_if(defined.begin(), defined.end(),
+                            [&](const CustomFieldDefinition& d) { return CustomFieldNameText(d.Name) == name; });
+    };
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
+        refused = i;
+        const std::string O = CustomFieldNameText(OldNames[i]);
+        const std::string N = CustomFieldNameText(Form.Names[i]);
+        if (O == N)
+            continue;
+        const std::string typed = data::TrimBlanks(Form.Names[i]);
+        const auto old = O.empty() ? defined.end() : named(O);
+        const auto taken = N.empty() ? defined.end() : named(N);
+        if (!O.empty() && (old == defined.end() || !old->Active)) {
+            // Given the same name elsewhere: what the user asked for stands.
+            if (taken != defined.end() && taken->Active && taken->Column == OldColumns[i])
+                continue;
+            const auto now = std::find_if(defined.begin(), defined.end(), [&](const CustomFieldDefinition& d) {
+                return d.Active && !OldColumns[i].empty() && d.Column == OldColumns[i];
+            });
+            if (now != defined.end()) {
+                OldNames[i] = now->Name;
+                return "The custom field \"" + O + "\" was renamed \"" + CustomFieldNameText(now->Name)
+                    + "\" at another workstation meanwhile: Save again to name it \"" + typed
+                    + "\", or press Escape to keep that name";
+            }
+            OldNames[i].clear();
+            if (N.empty())
+                continue;
+            return "The custom field \"" + O + "\" was removed at another workstation meanwhile: Save again to add \""
+                + typed + "\" as a new field, or press Escape";
+        }
+        if (!N.empty() && taken != defined.end() && (taken->Active || !O.empty())) {
+            // Added under the same name elsewhere: what the user asked for stands.
+            if (O.empty() && std::none_of(OldNames.begin(), OldNames.end(),
+                                          [&](const std::string& n) { return CustomFieldNameText(n) == N; }))
+                continue;
+            if (taken->Active)
+                return "The custom field name \"" + typed
+                    + "\" is given to another field already: each field needs a name of its own";
+            return "The custom field name \"" + typed
+                + "\" belongs to a removed field: type it in an empty slot to bring that field back";
+        }
+        if (N.empty()) {
+            old->Active = false;
+        } else if (!O.empty()) {
+            old->Name = N;
+        } else if (taken != defined.end()) {
+            taken->Active = true;
+        } else if (const auto free = std::find_if(defined.begin(), defined.end(),
+                                                  [](const CustomFieldDefinition& d) { return !d.Active; });
+                   free != defined.end()) {
+            free->Name = N;
+            free->Active = true;
+        } else if (static_cast<int>(defined.size()) < kMaxCustomFields) {
+            defined.push_back({N, "CFV" + std::to_string(defined.size() + 1), true, 0});
+        } else {
+            return "All " + std::to_string(kMaxCustomFields) + " custom fields are defined already: \"" + typed
+                + "\" is not saved";
+        }
+    }
+    refused = -1;
+    return {};
 }
 
 void CustomFields::DeleteAllClick()

@@ -110,6 +110,10 @@ public:
 
     void AddDefinitionClick();
     void SaveClick();
+    // Why Save would not define a typed name as the definitions now stand
+    // (the slot in refused), empty when it would.
+    std::string NameChangeRefused(int& refused);
+    bool TypedForGoneRecord(int kind, bool mark);
     void DeleteAllClick();
     void DoneClick() { FormDestroy(); }
     void DoneEditClick() { FormDestroy(); }
@@ -130,7 +134,12 @@ public:
     bool IsOpen = false;
     bool ReadOnlyValues = false;
     std::array<std::string, kCustomFieldSlots> OldNames;
+    // The value column each slot's old name stood on when the names were
+    // taken for editing: what became of it is asked when the name is gone.
+    std::array<std::string, kCustomFieldSlots> OldColumns;
     std::int32_t ShownRecordId = 0;
+    // The shown record's name, as its caption gives it.
+    std::string ShownName;
     // The values as the record held them when they were shown: what the
     // user changed since is what a save writes.
     std::array<std::string, kCustomFieldSlots> ShownValues;

@@ -23,6 +23,7 @@
 #include "photofixture.h"
 #include "sampleschedule.h"
 #include "platform/datetime/localetexts.h"
+#include "data/textroutines.h"
 #include "support/countedbeeps.h"
 #include "support/framedfields.h"
 #include "support/typedfilename.h"
@@ -1897,6 +1898,152 @@ TEST_F(CustomerPageTest, CustomFieldNamesTypedAcrossThePollAreDefinedAsTyped)
         for (const QString& label : labels)
             EXPECT_NE(stored.find(label.toStdString() + "\n"), std::string::npos) << stored;
         w->DoneEditClick();
+    }
+}
+
+// Another workstation renames or removes the DOG field while this user
+// types a new name onto it, a key at a time, in either locale: Save did
+// nothing and said nothing, the typed name gone. Save now says what
+// became of the field on the status bar, leaves the other desk's change
+// in custom.dbf as it made it, and keeps the typed name marked "Not
+// saved" with the keys in it; Save again gives the field the typed name.
+TEST_F(CustomerPageTest, ACustomFieldChangedElsewhereWhileItsNameIsTypedIsSaidAndSavedAgain)
+{
+    const std::string defined = window.Session().State.ScheduleFolder + "/custom.dbf";
+    const QStringList nameField{QStringLiteral("NAME")};
+    const QStringList fields{QStringLiteral("NAME"), QStringLiteral("ACTIVE")};
+    const struct {
+        const char* Locale;
+        const char* TheirName;  // what the other desk renames DOG to; empty: it removes DOG
+        const char* Said;
+        const char* Stored;  // active names in custom.dbf after Save again
+    } cases[] = {
+        {"en_US", "PET",
+         "The custom field \"DOG\" was renamed \"PET\" at another workstation meanwhile: Save again to name it "
+         "\"DOG breed\", or press Escape to keep that name",
+         "DOG BREED"},
+        {"de_DE", "PET",
+         "The custom field \"DOG\" was renamed \"PET\" at another workstation meanwhile: Save again to name it "
+         "\"DOG breed\", or press Escape to keep that name",
+         "DOG BREED"},
+        {"en_US", "",
+         "The custom field \"DOG\" was removed at another workstation meanwhile: Save again to add \"DOG breed\" "
+         "as a new field, or press Escape",
+         "DOG BREED"},
+        {"de_DE", "",
+         "The custom field \"DOG\" was removed at another workstation meanwhile: Save again to add \"DOG breed\" "
+         "as a new field, or press Escape",
+         "DOG BREED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + (*c.TheirName ? " renamed" : " removed"));
+        locale::PinLocale(c.Locale);
+        customers::CustomFields& logic = page->CustomFieldsLogic();
+        logic.Rules.DeleteAllDefinitions(customers::kCustomerFields);
+        logic.Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
+        customers::TCustomFields* w = page->CustomFieldsWindow();
+        auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        controls::TFcEdit* name = w->NameEdit(0);
+        ASSERT_EQ(name->text(), QStringLiteral("DOG"));
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
+            << "waited for the clicked name to have the keys";
+        QTest::keyClick(name, Qt::Key_End);
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(" br")));
+        {
+            // The other desk's change, through a cursor of its own.
+            db::Table other;
+            other.setFolder(db::FolderOf(defined));
+            other.setTableName("custom");
+            other.open();
+            for (other.first(); !other.eof(); other.next())
+                if (data::TrimBlanks(other.fieldByName("NAME").asString()) == "DOG")
+                    break;
+            ASSERT_FALSE(other.eof());
+            other.edit();
+            if (*c.TheirName)
+                other.fieldByName("NAME").setAsString(c.TheirName);
+            else
+                other.fieldByName("ACTIVE").setAsBoolean(false);
+            other.post();
+        }
+        window.Features().Pages->UpdatePollTimer();
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("eed")));
+        const std::string theirs = CustomerRecords(defined, fields);
+        auto* save = w->findChild<controls::TFcBitBtn*>("Save");
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        EXPECT_EQ(w->StatusText(), QLatin1String(c.Said));
+        EXPECT_EQ(CustomerRecords(defined, fields), theirs) << "the other desk's change kept";
+        EXPECT_EQ(name->text(), QStringLiteral("DOG breed"));
+        EXPECT_EQ(tw::testing::UnsavedMarks(name), tw::testing::kAllUnsavedMarks);
+        EXPECT_EQ(QApplication::focusWidget(), name) << "the keys stay in the refused name";
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        EXPECT_EQ(w->StatusText(), QString());
+        EXPECT_EQ(w->SlotLabel(0)->text(), QLatin1String(c.Stored));
+        const std::string stored = CustomerRecords(defined, nameField);
+        EXPECT_NE(stored.find(std::string(c.Stored) + "\n"), std::string::npos) << stored;
+        if (*c.TheirName)
+            EXPECT_EQ(stored.find(std::string(c.TheirName) + "\n"), std::string::npos) << "renamed when asked again";
+        w->DoneEditClick();
+    }
+}
+
+// Another workstation deletes the customer whose custom value this user
+// types, a key at a time, in either locale; then Done is clicked, with the
+// poll's tick between or not. Done closed the window and the typed value
+// was gone without a word. It is said on the status bar now, the value
+// kept as typed and marked "Not saved", the window open; Escape lets it go.
+TEST_F(CustomerPageTest, ACustomValueOfACustomerDeletedElsewhereIsSaidNotSaved)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    const struct {
+        const char* Locale;
+        bool Poll;
+    } cases[] = {{"en_US", false}, {"de_DE", true}};
+    const std::string path = window.Session().State.ScheduleFolder + "/customers.dbf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + (c.Poll ? " with the poll" : " without the poll"));
+        locale::PinLocale(c.Locale);
+        const std::string last = c.Poll ? "Cole" : "Dale";
+        const std::int32_t doomed = AddCustomer(last.c_str(), "Kim", "Kim", "1 Lane", "Hill");
+        window.Session().Data().CustomersTable.refresh();
+        ASSERT_TRUE(window.Session().Data().CustomersTable.locate("CID", db::Value(static_cast<double>(doomed))));
+        ASSERT_NO_FATAL_FAILURE(TypeOverTheFirstCustomValue(QStringLiteral("Rex")));
+        customers::TCustomFields* w = page->CustomFieldsWindow();
+        ASSERT_EQ(w->windowTitle().toStdString(), "Custom fields for " + last + ", Kim");
+        controls::TFcEdit* value = w->ValueEdit(0);
+        {
+            db::Table other;
+            other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+            other.setTableName("customers");
+            other.open();
+            ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(doomed))));
+            other.deleteRecord();
+        }
+        if (c.Poll) {
+            window.Features().Pages->UpdatePollTimer();
+            QApplication::processEvents();
+        }
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(" 2")));
+        auto* done = w->findChild<controls::TFcBitBtn*>("DoneEdit");
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        ASSERT_TRUE(w->isVisible()) << "the window stays with the value";
+        EXPECT_EQ(value->text(), QStringLiteral("Rex 2"));
+        EXPECT_EQ(tw::testing::UnsavedMarks(value), tw::testing::kAllUnsavedMarks);
+        EXPECT_EQ(w->StatusText().toStdString(),
+                  "The customer " + last
+                      + ", Kim was deleted on another workstation meanwhile: the DOG value \"Rex 2\" is not saved");
+        EXPECT_EQ(QApplication::focusWidget(), value) << "the keys back in the refused value";
+        // Escape (as Close) again: the user has read why and lets the value go.
+        QTest::keyClick(value, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        const std::string stored = CustomerRecords(path, {QStringLiteral("LAST"), QStringLiteral("CFV1")});
+        EXPECT_EQ(stored.find(" 2"), std::string::npos) << "no keys saved on another customer: " << stored;
     }
 }
 

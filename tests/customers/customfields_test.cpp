@@ -348,5 +348,53 @@ TEST_F(CustomFieldsTest, EditNamesThenSaveAppliesEverySlotInOrder)
     EXPECT_TRUE(fields->Rules.Definitions(kCustomerFields).empty());
 }
 
+// Save over definitions another workstation changed while the names were
+// typed made nothing of a change it could not make and said nothing. Each
+// refusal now names the reason and the slot, before anything is defined;
+// a change the other desk made too, or one a name cleared earlier in the
+// same Save makes room for, is no refusal.
+TEST_F(CustomFieldsTest, SaveSaysWhyANameIsNotDefinedAsTheDefinitionsNowStand)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::string> Defined;  // before "Edit names", in order
+        std::vector<std::pair<int, std::string>> Typed;
+        std::pair<std::string, std::string> Elsewhere;  // old name, new name (empty old: added)
+        int Refused;
+        const char* Said;
+        std::vector<std::string> After;  // the active names after Save, in order
+    } cases[] = {
+        {"the name taken elsewhere", {"DOG"}, {{0, "cat"}}, {"", "CAT"}, 0,
+         "The custom field name \"cat\" is given to another field already: each field needs a name of its own",
+         {"CAT", "DOG"}},
+        {"the last column taken elsewhere", {"A", "B", "C", "D", "E", "F"}, {{6, "alarm"}}, {"", "ZED"}, 6,
+         "All 7 custom fields are defined already: \"alarm\" is not saved", {"A", "B", "C", "D", "E", "F", "ZED"}},
+        {"the same rename elsewhere", {"DOG"}, {{0, "pet"}}, {"DOG", "PET"}, -1, "", {"PET"}},
+        {"a column freed by an earlier slot", {"A", "B", "C", "D", "E", "F"}, {{0, ""}, {6, "zed"}}, {"", "Y"},
+         -1, "", {"B", "C", "D", "E", "F", "Y", "ZED"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fields->Rules.DeleteAllDefinitions(kCustomerFields);
+        for (const std::string& name : c.Defined)
+            fields->Rules.DefineCustomField(kCustomerFields, "", name);
+        fields->Open(false, kCustomerFields, false, 0);
+        fields->AddDefinitionClick();
+        for (const auto& [slot, name] : c.Typed)
+            fields->Form.Names[static_cast<std::size_t>(slot)] = name;
+        if (!c.Elsewhere.second.empty())
+            fields->Rules.DefineCustomField(kCustomerFields, c.Elsewhere.first, c.Elsewhere.second);
+        fields->SaveClick();
+        EXPECT_EQ(fields->Form.RefusedName, c.Refused);
+        EXPECT_EQ(fields->Form.Status, c.Said);
+        EXPECT_EQ(fields->Form.SaveEnabled, c.Refused >= 0);
+        std::vector<std::string> active;
+        for (const CustomFieldDefinition& d : fields->Rules.ActiveDefinitions(kCustomerFields))
+            active.push_back(d.Name);
+        EXPECT_EQ(active, c.After);
+        fields->DoneEditClick();
+    }
+}
+
 }  // namespace
 }  // namespace tw::customers
