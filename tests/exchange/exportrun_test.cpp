@@ -527,7 +527,7 @@ TEST_F(ExportRunTest, AFailedRecordingOfWhatQuickBooksTookIsSaidAndNothingIsSent
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taken);
         ExportWorld w;
-        Setup(w);
+        FillWorld(w);
         db::test::FailingFs fs;
         fs.diskFullFor = [&](const std::string& path) { return path.find(c.table) != std::string::npos; };
         db::SetFileSystem(&fs);
@@ -590,7 +590,7 @@ TEST_F(ExportRunTest, ALookUpWithoutAnAnswerEndsTheRunBeforeAnythingIsSent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExportWorld w;
-        Setup(w);
+        FillWorld(w);
         w.Start(1, 100);
         w.logic->Open(0, false);
         w.Send();
@@ -621,7 +621,7 @@ TEST_F(ExportRunTest, AFailureAfterTheTaskWasRecordedIsShownAsItIs)
     qb::CompanyData data = qb::test::SampleCompany();
     data.items.insert(data.items.begin(), qb::test::Item(40, qb::ENItemKind::Service, "Tile work", 1));
     ExportWorld w(data);
-    Setup(w);
+    FillWorld(w);
     db::test::FailingFs fs;
     db::SetFileSystem(&fs);
     w.Start(1, 100);
