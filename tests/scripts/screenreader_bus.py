@@ -34,6 +34,8 @@ What must hold on every page and window:
     units) is heard as the next one checked, the keys on it; a backup
     folder folded by Left and unfolded by Right is heard again, with its
     new state;
+  - a reader's "move focus here" (grabFocus) on a button, check box,
+    radio button, combo box and spin box puts the focus on it;
   - the backup at exit, as the user closes the main window after the backup
     folder went: its window and the box saying the backup failed, read
     while both are up;
@@ -219,6 +221,32 @@ def selected(node):
     """Whether node says it is selected; not when it is gone."""
     s = states(node) if node is not None else None
     return bool(s) and s.contains(State.SELECTED)
+
+
+FOCUS_FAMILIES = [Atspi.Role.PUSH_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON, Atspi.Role.COMBO_BOX,
+                  Atspi.Role.SPIN_BUTTON]
+
+
+def takes_focus(where, root, roles):
+    """Asks, as a reader's "move focus here" does, for the focus on the first
+    shown, enabled and focusable control of each role under root that has it
+    not, and sees it take it. Gives the roles it tried."""
+    tried = set()
+    for role in roles:
+        node = find(root, lambda n: n.get_role() == role and all(
+            states(n).contains(s) for s in (State.ENABLED, State.FOCUSABLE, State.SHOWING))
+            and not states(n).contains(State.FOCUSED))
+        if node is None:
+            continue
+        tried.add(role)
+        name = label(node)
+        try:
+            Atspi.Component.grab_focus(node)
+            wait_for(f"the focus on {name} after grabFocus", lambda: states(node).contains(State.FOCUSED),
+                     timeout=5)
+        except (TimeoutError, GLib.Error) as e:
+            fail(where, f"grabFocus on {name} left the focus where it was ({e})")
+    return tried
 
 
 def turn_to(program, caption):
@@ -530,6 +558,19 @@ def reader_run(locale):
             read_scene(f"{locale}, {page}", program, expected)
             trace("read")
 
+        # "Move focus here": the reader's grabFocus puts the keys on a control
+        # of each family the pages show (buttons, check boxes and radio
+        # buttons, combo boxes, spin boxes), and the control says so.
+        # Radio buttons: in the Insert time dialog below.
+        families = [r for r in FOCUS_FAMILIES if r != Atspi.Role.RADIO_BUTTON]
+        found = set()
+        for page in ("Customer details", "Work calendar", "Utilities"):
+            turn_to(program, page)
+            found |= takes_focus(f"{locale}, {page}", program.main(), families)
+        for role in families:
+            if role not in found:
+                fail(f"{locale}, move focus here", f"no focusable {role.value_nick} found on the pages")
+
         # The holiday calendar: Right moves the day, and the reader hears it.
         where = f"{locale}, holiday calendar"
         turn_to(program, "Work calendar")
@@ -588,6 +629,8 @@ def reader_run(locale):
                 fail(where, f"after Right on Days, {label(weeks)} is not the checked unit with the keys")
         except TimeoutError as e:
             fail(where, f"{e}: the reader heard {ticks[mark:]}")
+        if Atspi.Role.RADIO_BUTTON not in takes_focus(where, dialog, [Atspi.Role.RADIO_BUTTON]):
+            fail(where, "no radio button to move the focus to")
         press(find(dialog, named(Atspi.Role.PUSH_BUTTON, "Cancel")))
         wait_for("the Insert time dialog to close", lambda: not other_windows(program))
 

@@ -58,10 +58,10 @@ QAccessibleInterface* Factory(const QString& key, QObject* object)
 // current text as its name on this desktop and leaves the label to a
 // relation that not every reader follows. The current text is its value and
 // its text, and the item of its list that it shows is the selected one.
-class TFcComboAccessible : public QAccessibleWidget {
+class TFcComboAccessible : public TFcFocusable<> {
 public:
     explicit TFcComboAccessible(QWidget* w)
-        : QAccessibleWidget(w, QAccessible::ComboBox),
+        : TFcFocusable(w, QAccessible::ComboBox),
           shown_([combo = QPointer<QComboBox>(Combo())] { return combo ? combo->currentText() : QString(); },
                  [combo = QPointer<QComboBox>(Combo())] { return combo ? combo->lineEdit() : nullptr; })
     {}
@@ -105,8 +105,8 @@ public:
         s.editable = Combo()->isEditable();
         return s;
     }
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-    void doAction(const QString& name) override
+    QStringList OwnActionNames() const override { return {showMenuAction(), pressAction()}; }
+    void DoOwnAction(const QString& name) override
     {
         if ((name != showMenuAction() && name != pressAction()) || !Combo()->isEnabled())
             return;
@@ -133,10 +133,10 @@ void WatchItemViewKeys();
 // it: the text as typed, caret and all, is its field's (through the
 // library's text), it says that it can be typed into, and it carries a value.
 template <class Box>
-class TFcSpinFieldAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class TFcSpinFieldAccessible : public TFcFocusable<>, public QAccessibleValueInterface {
 public:
     explicit TFcSpinFieldAccessible(QWidget* w)
-        : QAccessibleWidget(w, QAccessible::SpinBox),
+        : TFcFocusable(w, QAccessible::SpinBox),
           shown_({}, [box = QPointer<Box>(Field())] {
               return box ? box->template findChild<QLineEdit*>() : nullptr;
           })
@@ -215,8 +215,8 @@ public:
     QVariant maximumValue() const override { return Box()->maximum(); }
     QVariant minimumValue() const override { return Box()->minimum(); }
     QVariant minimumStepSize() const override { return Box()->singleStep(); }
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString& name) override
+    QStringList OwnActionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void DoOwnAction(const QString& name) override
     {
         if (!Box()->isEnabled())
             return;
@@ -1380,7 +1380,7 @@ void EnsureAccessibleFactory()
 }
 
 TFcControlAccessible::TFcControlAccessible(QWidget* widget, QAccessible::Role role)
-    : QAccessibleWidget(widget, role)
+    : TFcFocusable(widget, role)
 {}
 
 QAccessible::State TFcControlAccessible::state() const
