@@ -357,9 +357,10 @@ def named(role, name):
 
 
 def press(node):
-    """The object's own action, as a reader's user presses it."""
+    """The object's own action, as a reader's user presses it (moving the
+    focus to it only when it has none of its own)."""
     names = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
-    for wanted in ("press", "Press", "click", "activate", "SetFocus", "Toggle"):
+    for wanted in ("press", "Press", "click", "activate", "Toggle", "SetFocus"):
         if wanted in names:
             Atspi.Action.do_action(node, names.index(wanted))
             return

@@ -60,7 +60,8 @@ forms):
     hold typed on and Tab: refused without a box, marked "Not saved";
     Escape: the field heard with its saved name;
   - Utilities: the backup folders and files, a folder folded and unfolded
-    by Left and Right, Space on a file chosen already,
+    by Left and Right, Down and Up heard on the folder they come to,
+    Space on a file chosen already,
     Smart restore
     of the one backup by its name and its result, Empty database's result;
   - Setup: Ctrl+Tab from a field says the page; Escape from a field bound to
@@ -1053,6 +1054,12 @@ def utilities(program, orca, locale, w):
     step(orca, locale, "Utilities: Left folds the backup folder", ["Left"], [r"Backups collapsed"],
          NOT_ON_UTILITIES)
     step(orca, locale, "Utilities: Right unfolds it", ["Right"], [r"Backups expanded"], NOT_ON_UTILITIES)
+    # Down and Up heard on the folder the keys come to (not the one below
+    # it, nor the tree as a whole).
+    step(orca, locale, "Utilities: Down to the folder inside", ["Down"], [r"Older\b.*"],
+         NOT_ON_UTILITIES + r"|Backups|Backup folders")
+    step(orca, locale, "Utilities: Up to the backup folder", ["Up"], [r"Backups\b.*"],
+         NOT_ON_UTILITIES + r"|Older|Backup folders")
     said = tab_until(orca, locale, "the backup files", lambda said: any(u.startswith("Backup files") for u in said))
     current = said[-1] if said and said[-1].endswith(".zip") else "the backup file"
     # Space on the file the keys are on: heard as chosen, also when it was

@@ -33,7 +33,11 @@ What must hold on every page and window:
     says so in its state; Right on a chosen radio button (Insert time's
     units) is heard as the next one checked, the keys on it; a backup
     folder folded by Left and unfolded by Right is heard again, with its
-    new state;
+    new state; Down and Up in that tree are heard on the folder the keys
+    come to, and a refresh as a folder is made keeps the object of the
+    folder with the keys;
+  - a reader's "move focus here" (grabFocus) on a button, check box,
+    radio button, combo box and spin box puts the focus on it;
   - the backup at exit, as the user closes the main window after the backup
     folder went: its window and the box saying the backup failed, read
     while both are up;
@@ -207,7 +211,7 @@ def find(root, test, hidden=False):
     return None
 
 
-KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "Left": 0xff51, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50, "space": 0x20}
+KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "Left": 0xff51, "Right": 0xff53, "Down": 0xff54, "Up": 0xff52, "Home": 0xff50, "space": 0x20}
 
 
 def key(name):
@@ -219,6 +223,32 @@ def selected(node):
     """Whether node says it is selected; not when it is gone."""
     s = states(node) if node is not None else None
     return bool(s) and s.contains(State.SELECTED)
+
+
+FOCUS_FAMILIES = [Atspi.Role.PUSH_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON, Atspi.Role.COMBO_BOX,
+                  Atspi.Role.SPIN_BUTTON]
+
+
+def takes_focus(where, root, roles):
+    """Asks, as a reader's "move focus here" does, for the focus on the first
+    shown, enabled and focusable control of each role under root that has it
+    not, and sees it take it. Gives the roles it tried."""
+    tried = set()
+    for role in roles:
+        node = find(root, lambda n: n.get_role() == role and all(
+            states(n).contains(s) for s in (State.ENABLED, State.FOCUSABLE, State.SHOWING))
+            and not states(n).contains(State.FOCUSED))
+        if node is None:
+            continue
+        tried.add(role)
+        name = label(node)
+        try:
+            Atspi.Component.grab_focus(node)
+            wait_for(f"the focus on {name} after grabFocus", lambda: states(node).contains(State.FOCUSED),
+                     timeout=5)
+        except (TimeoutError, GLib.Error) as e:
+            fail(where, f"grabFocus on {name} left the focus where it was ({e})")
+    return tried
 
 
 def turn_to(program, caption):
@@ -530,6 +560,19 @@ def reader_run(locale):
             read_scene(f"{locale}, {page}", program, expected)
             trace("read")
 
+        # "Move focus here": the reader's grabFocus puts the keys on a control
+        # of each family the pages show (buttons, check boxes and radio
+        # buttons, combo boxes, spin boxes), and the control says so.
+        # Radio buttons: in the Insert time dialog below.
+        families = [r for r in FOCUS_FAMILIES if r != Atspi.Role.RADIO_BUTTON]
+        found = set()
+        for page in ("Customer details", "Work calendar", "Utilities"):
+            turn_to(program, page)
+            found |= takes_focus(f"{locale}, {page}", program.main(), families)
+        for role in families:
+            if role not in found:
+                fail(f"{locale}, move focus here", f"no focusable {role.value_nick} found on the pages")
+
         # The holiday calendar: Right moves the day, and the reader hears it.
         where = f"{locale}, holiday calendar"
         turn_to(program, "Work calendar")
@@ -588,6 +631,8 @@ def reader_run(locale):
                 fail(where, f"after Right on Days, {label(weeks)} is not the checked unit with the keys")
         except TimeoutError as e:
             fail(where, f"{e}: the reader heard {ticks[mark:]}")
+        if Atspi.Role.RADIO_BUTTON not in takes_focus(where, dialog, [Atspi.Role.RADIO_BUTTON]):
+            fail(where, "no radio button to move the focus to")
         press(find(dialog, named(Atspi.Role.PUSH_BUTTON, "Cancel")))
         wait_for("the Insert time dialog to close", lambda: not other_windows(program))
 
@@ -682,6 +727,41 @@ def reader_run(locale):
                 wait_for(f"Space ({press_no}) on {item} heard", lambda: item in chosen[mark:], timeout=5)
             except TimeoutError:
                 fail(where, f"Space ({press_no}) on {item}: the reader heard nothing selected ({chosen[mark:]})")
+
+        where = f"{locale}, backup folders"
+        Atspi.Component.grab_focus(folders)
+        wait_for("the backup folder heard as the keys come back to the tree",
+                 lambda: heard and heard[-1] == backups)
+        # Down and Up are heard on the folder the keys come to, not on the
+        # one below it or on the tree as a whole (the tree shows no header).
+        for press_key, name in (("Down", "Older"), ("Up", "Backups")):
+            mark = len(heard)
+            key(press_key)
+            said = f'table cell "{name}"'
+            try:
+                wait_for(f"{name} heard after {press_key}", lambda: said in heard[mark:], timeout=5)
+            except TimeoutError:
+                pass
+            if heard[mark:] != [said]:
+                fail(where, f"{press_key} to {name}: the reader heard {heard[mark:]}")
+        # A folder made beside the current one (sorted above it) is read in
+        # by the tree's refresh: the folder with the keys keeps its object,
+        # which still answers, and the reader is told of no other.
+        key("Down")
+        wait_for("Older heard after Down", lambda: heard and heard[-1] == 'table cell "Older"', timeout=5)
+        older = find(folders, named(Atspi.Role.TABLE_CELL, "Older"))
+        mark = len(heard)
+        os.makedirs(os.path.join(FOLDER, "data", "tarnwick", "Backups", "Added"))
+        try:
+            wait_for("the tree's refresh showing the folder Added",
+                     lambda: find(folders, named(Atspi.Role.TABLE_CELL, "Added")) is not None, timeout=10)
+            pump(0.5)
+            if older is None or older.get_name() != "Older" or not states(older).contains(State.FOCUSED):
+                fail(where, "after the refresh the folder with the keys lost the object the reader had")
+        except (TimeoutError, GLib.Error) as e:
+            fail(where, f"the refresh after a folder was made: {e}")
+        if any(h != 'table cell "Older"' for h in heard[mark:]):
+            fail(where, f"the refresh told the reader of {heard[mark:]}, the keys are on Older")
 
         read_dialogs(program, locale)
         read_task_dialogs(program, locale)

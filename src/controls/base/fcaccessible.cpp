@@ -58,10 +58,10 @@ QAccessibleInterface* Factory(const QString& key, QObject* object)
 // current text as its name on this desktop and leaves the label to a
 // relation that not every reader follows. The current text is its value and
 // its text, and the item of its list that it shows is the selected one.
-class TFcComboAccessible : public QAccessibleWidget {
+class TFcComboAccessible : public TFcFocusable<> {
 public:
     explicit TFcComboAccessible(QWidget* w)
-        : QAccessibleWidget(w, QAccessible::ComboBox),
+        : TFcFocusable(w, QAccessible::ComboBox),
           shown_([combo = QPointer<QComboBox>(Combo())] { return combo ? combo->currentText() : QString(); },
                  [combo = QPointer<QComboBox>(Combo())] { return combo ? combo->lineEdit() : nullptr; })
     {}
@@ -105,8 +105,8 @@ public:
         s.editable = Combo()->isEditable();
         return s;
     }
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-    void doAction(const QString& name) override
+    QStringList OwnActionNames() const override { return {showMenuAction(), pressAction()}; }
+    void DoOwnAction(const QString& name) override
     {
         if ((name != showMenuAction() && name != pressAction()) || !Combo()->isEnabled())
             return;
@@ -133,10 +133,10 @@ void WatchItemViewKeys();
 // it: the text as typed, caret and all, is its field's (through the
 // library's text), it says that it can be typed into, and it carries a value.
 template <class Box>
-class TFcSpinFieldAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class TFcSpinFieldAccessible : public TFcFocusable<>, public QAccessibleValueInterface {
 public:
     explicit TFcSpinFieldAccessible(QWidget* w)
-        : QAccessibleWidget(w, QAccessible::SpinBox),
+        : TFcFocusable(w, QAccessible::SpinBox),
           shown_({}, [box = QPointer<Box>(Field())] {
               return box ? box->template findChild<QLineEdit*>() : nullptr;
           })
@@ -215,8 +215,8 @@ public:
     QVariant maximumValue() const override { return Box()->maximum(); }
     QVariant minimumValue() const override { return Box()->minimum(); }
     QVariant minimumStepSize() const override { return Box()->singleStep(); }
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString& name) override
+    QStringList OwnActionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void DoOwnAction(const QString& name) override
     {
         if (!Box()->isEnabled())
             return;
@@ -496,8 +496,18 @@ public:
         return !List() && !Tree() && Select(IndexAt(0, column), QItemSelectionModel::Columns, false);
     }
     // The cells stand for places of the model; after a change they stand
-    // for others, so they are made afresh as a reader asks.
-    void modelChange(QAccessibleTableModelChangeEvent*) override { ForgetCells(); }
+    // for others, so they are made afresh as a reader asks. A tree's node
+    // keeps its object while it is shown: a tree reads a folder again as
+    // the keys come to it, or as its folders change, and a reader told of
+    // the node found its object gone before it read it (or, told again of
+    // the same node, heard it anew on every refresh).
+    void modelChange(QAccessibleTableModelChangeEvent*) override
+    {
+        if (Tree())
+            nodesMoved_ = true;
+        else
+            ForgetCells();
+    }
 
     // The current cell as an object made anew, its child number; -1 when
     // there is none. A reader takes an object it has already heard of as
@@ -520,6 +530,9 @@ private:
         return true;
     }
     QAccessibleInterface* Cell(int row, int column, Kind kind) const;
+    // A tree's node objects filed again under the rows their nodes have now;
+    // a node no longer shown loses its object.
+    void RefileNodes() const;
     void ForgetCells()
     {
         for (const auto& [key, id] : cells_)
@@ -532,6 +545,7 @@ private:
 
     mutable std::map<std::tuple<int, int, Kind>, QAccessible::Id> cells_;
     std::vector<QAccessible::Id> retired_;  // renewed cells kept answering
+    mutable bool nodesMoved_ = false;
 };
 
 // The combo box whose list the view is: its item shown in the box is the
@@ -555,7 +569,10 @@ public:
           row_(row),
           column_(column),
           kind_(kind)
-    {}
+    {
+        if (TFcItemViewAccessible* owner = Owner(); owner && owner->Tree() && kind == Kind::Cell)
+            node_ = owner->IndexAt(row, column);
+    }
 
     TFcItemViewAccessible* Owner() const
     {
@@ -566,8 +583,14 @@ public:
     QModelIndex Index() const
     {
         TFcItemViewAccessible* owner = Owner();
-        return owner && kind_ == Kind::Cell ? owner->IndexAt(row_, column_) : QModelIndex();
+        if (!owner || kind_ != Kind::Cell)
+            return {};
+        // A tree's node is the node it was made for, wherever it went.
+        return owner->Tree() ? QModelIndex(node_) : owner->IndexAt(row_, column_);
     }
+    // The node of a tree it stands for.
+    const QPersistentModelIndex& Node() const { return node_; }
+    void MoveTo(int row) { row_ = row; }
     QHeaderView* Header() const
     {
         if (auto* tree = qobject_cast<QTreeView*>(view_.data()))
@@ -767,10 +790,32 @@ private:
     QPointer<QAbstractItemView> view_;
     int row_, column_;
     Kind kind_;
+    QPersistentModelIndex node_;
 };
+
+void TFcItemViewAccessible::RefileNodes() const
+{
+    nodesMoved_ = false;
+    std::map<std::tuple<int, int, Kind>, QAccessible::Id> kept;
+    for (const auto& [key, id] : cells_) {
+        auto* cell = static_cast<TFcItemCellAccessible*>(QAccessible::accessibleInterface(id));
+        if (std::get<2>(key) != Kind::Cell) {
+            kept.emplace(key, id);
+            continue;
+        }
+        const int row = cell && cell->Node().isValid() ? RowOf(cell->Node()) : -1;
+        if (row >= 0 && kept.emplace(std::tuple{row, std::get<1>(key), Kind::Cell}, id).second)
+            cell->MoveTo(row);
+        else
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    cells_ = std::move(kept);
+}
 
 QAccessibleInterface* TFcItemViewAccessible::Cell(int row, int column, Kind kind) const
 {
+    if (nodesMoved_)
+        RefileNodes();
     QAccessible::Id& id = cells_[{row, column, kind}];
     if (!id)
         id = QAccessible::registerAccessibleInterface(new TFcItemCellAccessible(View(), row, column, kind));
@@ -779,6 +824,8 @@ QAccessibleInterface* TFcItemViewAccessible::Cell(int row, int column, Kind kind
 
 int TFcItemViewAccessible::RenewCurrentCell(bool keepOld)
 {
+    if (nodesMoved_)
+        RefileNodes();
     const QModelIndex current = View()->currentIndex();
     const int row = RowOf(current);
     const int column = List() ? 0 : current.column();
@@ -796,6 +843,8 @@ int TFcItemViewAccessible::RenewCurrentCell(bool keepOld)
 
 int TFcItemViewAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
+    if (nodesMoved_)
+        RefileNodes();
     for (const auto& [key, id] : cells_)
         if (QAccessible::accessibleInterface(id) == child) {
             const auto* cell = static_cast<const TFcItemCellAccessible*>(child);
@@ -934,6 +983,19 @@ bool ClaimsFocusItHasNot(QAccessibleEvent* event)
 // wrong cell, or on the grid alone.
 void RenumberTableChild(QAccessibleEvent* event)
 {
+    // A tree numbers the nodes of its focus and selection events as if its
+    // header row were shown: a tree without one was heard a node too low.
+    if (auto* tree = qobject_cast<QTreeView*>(event->object())) {
+        const QAccessible::Event type = event->type();
+        if (event->child() < 0 || !tree->model() || !tree->header()->isHidden()
+            || (type != QAccessible::Focus && type != QAccessible::Selection
+                && type != QAccessible::SelectionAdd && type != QAccessible::SelectionRemove))
+            return;
+        const int columns = tree->model()->columnCount(tree->rootIndex());
+        if (event->child() >= columns)
+            event->setChild(event->child() - columns);
+        return;
+    }
     auto* table = qobject_cast<QTableView*>(event->object());
     if (!table || event->child() < 0 || !table->model()
         || event->type() == QAccessible::TableModelChanged)
@@ -1380,7 +1442,7 @@ void EnsureAccessibleFactory()
 }
 
 TFcControlAccessible::TFcControlAccessible(QWidget* widget, QAccessible::Role role)
-    : QAccessibleWidget(widget, role)
+    : TFcFocusable(widget, role)
 {}
 
 QAccessible::State TFcControlAccessible::state() const

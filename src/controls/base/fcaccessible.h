@@ -30,7 +30,31 @@ class QLineEdit;
 
 namespace tw::controls {
 
-class TFcControlAccessible : public QAccessibleWidget {
+// The accessible class of a focusable widget: a reader's "move focus here"
+// (the focus action, which the desktop's grabFocus asks for) comes with the
+// actions the class adds through OwnActionNames and DoOwnAction, so no class
+// can offer its own and lose that one. A widget that takes no focus, or is
+// disabled, offers only its own.
+template <class Base = QAccessibleWidget>
+class TFcFocusable : public Base {
+public:
+    using Base::Base;
+
+    QStringList actionNames() const final { return QAccessibleWidget::actionNames() + OwnActionNames(); }
+    void doAction(const QString& name) final
+    {
+        if (name == QAccessibleActionInterface::setFocusAction())
+            QAccessibleWidget::doAction(name);
+        else
+            DoOwnAction(name);
+    }
+
+protected:
+    virtual QStringList OwnActionNames() const { return {}; }
+    virtual void DoOwnAction(const QString&) {}
+};
+
+class TFcControlAccessible : public TFcFocusable<> {
 public:
     explicit TFcControlAccessible(QWidget* widget, QAccessible::Role role = QAccessible::Client);
     QAccessible::State state() const override;

@@ -43,7 +43,7 @@ QAccessible::State TFcButtonAccessible::state() const
     return s;
 }
 
-QStringList TFcButtonAccessible::actionNames() const
+QStringList TFcButtonAccessible::OwnActionNames() const
 {
     QStringList names{pressAction()};
     if (auto* menu = qobject_cast<TFcMenuButton*>(widget()); menu && menu->DropDownMenu())
@@ -51,7 +51,7 @@ QStringList TFcButtonAccessible::actionNames() const
     return names;
 }
 
-void TFcButtonAccessible::doAction(const QString& actionName)
+void TFcButtonAccessible::DoOwnAction(const QString& actionName)
 {
     auto* control = qobject_cast<TFcControl*>(widget());
     if (!control || !control->isEnabled())

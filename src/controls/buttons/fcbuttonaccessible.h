@@ -13,8 +13,8 @@ class TFcButtonAccessible : public TFcControlAccessible {
 public:
     explicit TFcButtonAccessible(QWidget* widget);
     QAccessible::State state() const override;
-    QStringList actionNames() const override;
-    void doAction(const QString& actionName) override;
+    QStringList OwnActionNames() const override;
+    void DoOwnAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
 };
 

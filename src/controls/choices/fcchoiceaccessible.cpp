@@ -24,12 +24,12 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override
+    QStringList OwnActionNames() const override
     {
         return widget()->isEnabled() ? QStringList{toggleAction()} : QStringList{};
     }
 
-    void doAction(const QString& name) override
+    void DoOwnAction(const QString& name) override
     {
         if (name != toggleAction() || !widget()->isEnabled())
             return;

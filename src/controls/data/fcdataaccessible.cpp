@@ -28,8 +28,8 @@ public:
         s.pressed = static_cast<TFcSpeedButton*>(widget())->Pressed();
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& actionName) override
+    QStringList OwnActionNames() const override { return {pressAction()}; }
+    void DoOwnAction(const QString& actionName) override
     {
         auto* b = static_cast<TFcSpeedButton*>(widget());
         if (actionName == pressAction() && b->isEnabled())

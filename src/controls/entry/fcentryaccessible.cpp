@@ -17,7 +17,7 @@ namespace tw::controls {
 namespace {
 
 // A spin box over a value with a range and steps.
-class TFcSpinAccessible : public TFcValueAccessible<QAccessibleWidget> {
+class TFcSpinAccessible : public TFcValueAccessible<TFcFocusable<>> {
 public:
     struct Access {
         std::function<double()> value;
@@ -46,8 +46,8 @@ public:
     QVariant maximumValue() const override { return a_.max(); }
     QVariant minimumValue() const override { return a_.min(); }
     QVariant minimumStepSize() const override { return a_.step(); }
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString& name) override
+    QStringList OwnActionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void DoOwnAction(const QString& name) override
     {
         if (!widget()->isEnabled())
             return;
@@ -171,9 +171,9 @@ private:
     mutable QAccessible::Id children_[3] = {0, 0, 0};
 };
 
-class TFcColorEditAccessible : public QAccessibleWidget {
+class TFcColorEditAccessible : public TFcFocusable<> {
 public:
-    explicit TFcColorEditAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    explicit TFcColorEditAccessible(QWidget* w) : TFcFocusable(w, QAccessible::Button) {}
     TFcColorEdit* Edit() const { return static_cast<TFcColorEdit*>(widget()); }
     QString text(QAccessible::Text t) const override
     {
@@ -190,8 +190,8 @@ public:
         }
         return QAccessibleWidget::text(t);
     }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
+    QStringList OwnActionNames() const override { return {pressAction()}; }
+    void DoOwnAction(const QString& name) override
     {
         if (name != pressAction() || !Edit()->isEnabled())
             return;

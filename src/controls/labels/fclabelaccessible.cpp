@@ -40,11 +40,11 @@ public:
         s.traversed = static_cast<const TFcURLLabel*>(widget())->Visited();
         return s;
     }
-    QStringList actionNames() const override
+    QStringList OwnActionNames() const override
     {
         return widget()->isEnabled() ? QStringList{pressAction()} : QStringList{};
     }
-    void doAction(const QString& name) override
+    void DoOwnAction(const QString& name) override
     {
         if (name != pressAction() || !widget()->isEnabled())
             return;

@@ -368,7 +368,7 @@ void TFcCustomShellTree::SortNode(TFcTreeNode node)
         return;
     TFcCountScope lock(updateLock_);
     QTreeWidgetItem* current = currentItem();
-    // Taking the children out forgets which of them were open.
+    // Taking a child out forgets which of them were open.
     std::vector<QTreeWidgetItem*> open;
     std::vector<QTreeWidgetItem*> walk;
     for (int i = 0; i < node.Count(); ++i)
@@ -382,13 +382,14 @@ void TFcCustomShellTree::SortNode(TFcTreeNode node)
                 walk.push_back(item->child(i));
         }
     }
-    QList<QTreeWidgetItem*> children = node.Item()->takeChildren();
     // The folder's order, each item's details read once; nodes without shell
     // data go after the others.
+    QTreeWidgetItem* parent = node.Item();
     QList<QTreeWidgetItem*> shell;
     QList<QTreeWidgetItem*> others;
     std::vector<const IdList*> lists;
-    for (QTreeWidgetItem* child : children) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem* child = parent->child(i);
         if (TFcShellTreeData* d = GetDataFromNode(TFcTreeNode(child))) {
             shell.push_back(child);
             lists.push_back(d->RelPidl());
@@ -396,11 +397,16 @@ void TFcCustomShellTree::SortNode(TFcTreeNode node)
             others.push_back(child);
         }
     }
-    children.clear();
+    QList<QTreeWidgetItem*> sorted;
     for (int index : folder->SortOrder(0, lists))
-        children.push_back(shell[index]);
-    children += others;
-    node.Item()->addChildren(children);
+        sorted.push_back(shell[index]);
+    sorted += others;
+    // Only the items out of place move: the rest (a folder just read in
+    // moves, the one with the keys mostly not) stay in the model as they
+    // were, and a screen reader keeps the object it holds of them.
+    for (int i = 0; i < sorted.size(); ++i)
+        if (parent->child(i) != sorted[i])
+            parent->insertChild(i, parent->takeChild(parent->indexOfChild(sorted[i])));
     {
         const QSignalBlocker quiet(this);
         for (QTreeWidgetItem* item : open)

@@ -13,8 +13,8 @@ namespace {
 class TFcRapidFireAccessible : public TFcControlAccessible {
 public:
     explicit TFcRapidFireAccessible(QWidget* w) : TFcControlAccessible(w, QAccessible::Button) {}
-    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
-    void doAction(const QString& name) override
+    QStringList OwnActionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void DoOwnAction(const QString& name) override
     {
         if (name != QAccessibleActionInterface::pressAction() || !widget()->isEnabled())
             return;

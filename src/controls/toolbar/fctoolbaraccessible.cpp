@@ -20,7 +20,7 @@ QAccessible::State TFcToolButtonAccessible::state() const
     return s;
 }
 
-QStringList TFcToolButtonAccessible::actionNames() const
+QStringList TFcToolButtonAccessible::OwnActionNames() const
 {
     QStringList names{pressAction()};
     if (static_cast<TFcToolButton*>(widget())->ToolStyle() == tsDropDown)
@@ -28,7 +28,7 @@ QStringList TFcToolButtonAccessible::actionNames() const
     return names;
 }
 
-void TFcToolButtonAccessible::doAction(const QString& actionName)
+void TFcToolButtonAccessible::DoOwnAction(const QString& actionName)
 {
     auto* b = static_cast<TFcToolButton*>(widget());
     if (!b->isEnabled())

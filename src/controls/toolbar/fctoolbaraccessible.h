@@ -8,8 +8,8 @@ class TFcToolButtonAccessible : public TFcControlAccessible {
 public:
     explicit TFcToolButtonAccessible(QWidget* widget);
     QAccessible::State state() const override;
-    QStringList actionNames() const override;
-    void doAction(const QString& actionName) override;
+    QStringList OwnActionNames() const override;
+    void DoOwnAction(const QString& actionName) override;
 };
 // A speed button of a group tells whether it is down.
 class TFcSpeedButtonAccessible : public TFcControlAccessible {

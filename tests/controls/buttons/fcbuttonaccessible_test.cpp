@@ -58,7 +58,9 @@ TEST_F(Accessibility, BitmapButtonRoleNameStatesAndPress)
     b->setEnabled(true);
     QAccessibleActionInterface* actions = face->actionInterface();
     ASSERT_NE(actions, nullptr);
-    EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    // A reader's "move focus here" first, then the button's own.
+    EXPECT_EQ(actions->actionNames(), (QStringList{QAccessibleActionInterface::setFocusAction(),
+                                                   QAccessibleActionInterface::pressAction()}));
     EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"Alt+S"});
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicks, 0);  // the click follows the answer
@@ -134,7 +136,7 @@ TEST_F(Accessibility, MenuButtonOffersItsMenu)
     EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
     EXPECT_TRUE(face->state().hasPopup);
     EXPECT_EQ(face->actionInterface()->actionNames(),
-              (QStringList{QAccessibleActionInterface::pressAction(),
+              (QStringList{QAccessibleActionInterface::setFocusAction(), QAccessibleActionInterface::pressAction(),
                            QAccessibleActionInterface::showMenuAction()}));
     face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -431,7 +431,8 @@ TEST_F(Glyphs, ReadAsRadioButtonAndCheckBoxWithStateAndToggle)
     EXPECT_TRUE(r->state().checkable);
     EXPECT_FALSE(r->state().checked);
     ASSERT_NE(r->actionInterface(), nullptr);
-    EXPECT_EQ(r->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    EXPECT_EQ(r->actionInterface()->actionNames(),
+              (QStringList{QAccessibleActionInterface::setFocusAction(), QAccessibleActionInterface::toggleAction()}));
     r->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QCoreApplication::processEvents();
     EXPECT_TRUE(radio.Checked());
