@@ -1699,7 +1699,7 @@ private:
         const char* dialogClass = remove ? "tw::tasks::TRemoveSlot" : "tw::tasks::TInsertSlot";
         const QString what = remove ? QStringLiteral("Remove time") : QStringLiteral("Insert time");
         staged.stages.emplace_back(QStringLiteral("the ") + what + QStringLiteral(" button"),
-                                   [this, button](QWidget& window) {
+                                   [button](QWidget& window) {
             QWidget* found = Page(window, QStringLiteral("Visualize"));
             found = found ? found->findChild<QWidget*>(button) : nullptr;
             if (!found || !found->isVisible() || !found->isEnabled())
@@ -1886,7 +1886,7 @@ private:
             PostClick(*done);
             return Stage::Over;
         });
-        staged.stages.emplace_back(QStringLiteral("the editor closed"), [this](QWidget&) {
+        staged.stages.emplace_back(QStringLiteral("the editor closed"), [](QWidget&) {
             if (AskingBox()) {
                 Answer(QMessageBox::Yes) || Answer(QMessageBox::Ok);
                 return Stage::Waiting;

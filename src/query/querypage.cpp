@@ -429,8 +429,10 @@ void TQueryPage::PostTyped(bool leaving)
                 if (!refused.second.empty()) {
                     for (const auto& [column, text] : cells)
                         if (column >= 0 && column < static_cast<int>(std::size(fields))
-                            && fields[column] == refused.first)
-                            Guard([&] { logic_->TellTypedRowGone(grid, record, text.toStdString()); });
+                            && fields[column] == refused.first) {
+                            const std::string goneText = text.toStdString();  // not a binding (clang 14)
+                            Guard([&] { logic_->TellTypedRowGone(grid, record, goneText); });
+                        }
                 }
                 leftRefused_.erase(rowKey);
                 continue;

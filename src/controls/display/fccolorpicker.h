@@ -64,7 +64,7 @@ public:
 signals:
     void colorChanged();
 protected:
-    virtual void ColorChanged();
+    void ColorChanged() override;
     void Paint(TFcCanvas& canvas) override;
     void FontChanged() override;
     void MouseEnter() override;
