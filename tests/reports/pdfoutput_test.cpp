@@ -68,6 +68,20 @@ protected:
         options.IncludeTotals = true;
         options.IncludeResources = true;
     }
+    // A third task: a full day for the Alder crew on the fourth day.
+    void AddFullDay(const std::string& customer, const std::string& job, const std::string& description,
+                    const std::string& notes = {})
+    {
+        AddTask({.Id = 3,
+                 .Customer = customer,
+                 .Job = job,
+                 .Description = description,
+                 .Crew = 1,
+                 .Start = At(3, 8),
+                 .End = At(3, 16),
+                 .Hours = 8,
+                 .Notes = notes});
+    }
     PdfResult Pdf(int type, int code = 0, ChartPages* chart = nullptr)
     {
         ReportRequest request;
@@ -120,15 +134,7 @@ TEST_F(PdfOutput, NotesLongerThanAPageGoOnOverTheNextPages)
         notes += QStringLiteral("Note%1 sand and prime the walls\r\n")
                      .arg(line, 3, 10, QLatin1Char('0'))
                      .toStdString();
-    AddTask({.Id = 3,
-             .Customer = "Dunn",
-             .Job = "Attic",
-             .Description = "Insulate the roof",
-             .Crew = 1,
-             .Start = At(3, 8),
-             .End = At(3, 16),
-             .Hours = 8,
-             .Notes = notes});
+    AddFullDay("Dunn", "Attic", "Insulate the roof", notes);
     options.IncludeNotes = true;
     struct Case {
         const char* paper;
@@ -216,14 +222,7 @@ TEST_F(PdfOutput, AWordWiderThanItsColumnIsBrokenNotCut)
 {
     const QString customer = QStringLiteral("Grundstücksverwaltungsgesellschaft");
     const QString task = QStringLiteral("Fußbodenheizungsinstallationsarbeitenabnahmeprotokoll");
-    AddTask({.Id = 3,
-             .Customer = customer.toStdString(),
-             .Job = "Heizung",
-             .Description = task.toStdString(),
-             .Crew = 1,
-             .Start = At(3, 8),
-             .End = At(3, 16),
-             .Hours = 8});
+    AddFullDay(customer.toStdString(), "Heizung", task.toStdString());
     struct Case {
         const char* report;
         int type;
