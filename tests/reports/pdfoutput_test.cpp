@@ -42,6 +42,9 @@ private:
     int rows_, perPage_;
 };
 
+// The narrow page and the wide one that the page tests print on.
+constexpr Paper kPortraitAndLandscape[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
+
 class PdfOutput : public ::testing::Test, public ReportFixture {
 protected:
     PdfOutput()
@@ -136,13 +139,9 @@ TEST_F(PdfOutput, NotesLongerThanAPageGoOnOverTheNextPages)
                      .toStdString();
     AddFullDay("Dunn", "Attic", "Insulate the roof", notes);
     options.IncludeNotes = true;
-    struct Case {
-        const char* paper;
-        int code;
-    } cases[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.paper);
-        const PdfResult pdf = Pdf(TextReport, c.code);
+    for (const Paper& paper : kPortraitAndLandscape) {
+        SCOPED_TRACE(paper.name);
+        const PdfResult pdf = Pdf(TextReport, paper.code);
         ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
         const std::vector<PdfWord> words = ReadWords(pdf.Pdf);
         EXPECT_EQ(CrossingWords(words).toStdString(), "");
@@ -326,14 +325,10 @@ TEST_F(PdfOutput, GanttChartStandsBetweenAGrownHeaderAndFooter)
                  {"FAX", "+49 211 555 120 999"},
                  {"EMAIL1", "annegret.schaefer-uebelhoer@wohnbau-dus.example"},
                  {"CITY", "Düsseldorf"}});
-    struct Case {
-        const char* paper;
-        int code;
-    } cases[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.paper);
+    for (const Paper& paper : kPortraitAndLandscape) {
+        SCOPED_TRACE(paper.name);
         RowsChart chart(12, 12);  // rows from the top of the chart area to its bottom
-        const PdfResult pdf = Pdf(GanttChart, c.code, &chart);
+        const PdfResult pdf = Pdf(GanttChart, paper.code, &chart);
         ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
         double headerBottom = 0, footerTop = 1e9;
         for (const PdfWord& word : ReadWords(pdf.Pdf)) {
