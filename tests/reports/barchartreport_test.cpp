@@ -227,12 +227,9 @@ TEST_F(BarChartReport, DateRangeNeverStandsOverTheDescription)
                  .End = At(day, 9),
                  .Hours = 1});
     AddTask({.Id = 8, .Description = twoLines, .Crew = 2, .Start = At(0, 8), .End = At(6, 16), .Hours = 56});
-    struct Case {
-        const char* paper;
-        int code;
-    } cases[] = {{"Letter portrait", 0}, {"Letter landscape", 1}, {"A4 portrait", 4}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.paper);
+    const Paper papers[] = {{"Letter portrait", 0}, {"Letter landscape", 1}, {"A4 portrait", 4}};
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
         for (const char* name : {"en_US", "de_DE"}) {
             SCOPED_TRACE(name);
             locale::PinLocale(name);
@@ -240,7 +237,7 @@ TEST_F(BarChartReport, DateRangeNeverStandsOverTheDescription)
             request.Type = AnnotatedBarChart;
             request.Options = options;
             request.Period = period;
-            request.PageFormatCode = c.code;
+            request.PageFormatCode = paper.code;
             const PdfResult pdf = SchedulePdf(tables, services, selection, nullptr, request);
             ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
             const std::vector<PdfWord> words = ReadWords(pdf.Pdf);

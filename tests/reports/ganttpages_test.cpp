@@ -43,18 +43,15 @@ protected:
 
 TEST_F(GanttPages, EveryRowIsDrawnOnceOnThePageItsRecordGives)
 {
-    struct Case {
-        const char* paper;
-        int code;
-    } cases[] = {{"Letter portrait", 0}, {"Legal landscape", 3}, {"A4 portrait", 4}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.paper);
+    const Paper papers[] = {{"Letter portrait", 0}, {"Legal landscape", 3}, {"A4 portrait", 4}};
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
         RacChartPages pages(chart);
         ReportRequest request;
         request.Type = GanttChart;
         request.Options = options;
         request.Period = {At(0, 0), At(7, 0), 7, 1, 7};
-        request.PageFormatCode = c.code;
+        request.PageFormatCode = paper.code;
         const PdfResult pdf = SchedulePdf(tables, services, selection, &pages, request);
         ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
 

@@ -42,6 +42,9 @@ private:
     int rows_, perPage_;
 };
 
+// The narrow page and the wide one that the page tests print on.
+constexpr Paper kPortraitAndLandscape[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
+
 class PdfOutput : public ::testing::Test, public ReportFixture {
 protected:
     PdfOutput()
@@ -67,6 +70,20 @@ protected:
         options.Title = QStringLiteral("Weekly schedule");
         options.IncludeTotals = true;
         options.IncludeResources = true;
+    }
+    // A third task: a full day for the Alder crew on the fourth day.
+    void AddFullDay(const std::string& customer, const std::string& job, const std::string& description,
+                    const std::string& notes = {})
+    {
+        AddTask({.Id = 3,
+                 .Customer = customer,
+                 .Job = job,
+                 .Description = description,
+                 .Crew = 1,
+                 .Start = At(3, 8),
+                 .End = At(3, 16),
+                 .Hours = 8,
+                 .Notes = notes});
     }
     PdfResult Pdf(int type, int code = 0, ChartPages* chart = nullptr)
     {
@@ -120,23 +137,11 @@ TEST_F(PdfOutput, NotesLongerThanAPageGoOnOverTheNextPages)
         notes += QStringLiteral("Note%1 sand and prime the walls\r\n")
                      .arg(line, 3, 10, QLatin1Char('0'))
                      .toStdString();
-    AddTask({.Id = 3,
-             .Customer = "Dunn",
-             .Job = "Attic",
-             .Description = "Insulate the roof",
-             .Crew = 1,
-             .Start = At(3, 8),
-             .End = At(3, 16),
-             .Hours = 8,
-             .Notes = notes});
+    AddFullDay("Dunn", "Attic", "Insulate the roof", notes);
     options.IncludeNotes = true;
-    struct Case {
-        const char* paper;
-        int code;
-    } cases[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.paper);
-        const PdfResult pdf = Pdf(TextReport, c.code);
+    for (const Paper& paper : kPortraitAndLandscape) {
+        SCOPED_TRACE(paper.name);
+        const PdfResult pdf = Pdf(TextReport, paper.code);
         ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
         const std::vector<PdfWord> words = ReadWords(pdf.Pdf);
         EXPECT_EQ(CrossingWords(words).toStdString(), "");
@@ -216,14 +221,7 @@ TEST_F(PdfOutput, AWordWiderThanItsColumnIsBrokenNotCut)
 {
     const QString customer = QStringLiteral("Grundstücksverwaltungsgesellschaft");
     const QString task = QStringLiteral("Fußbodenheizungsinstallationsarbeitenabnahmeprotokoll");
-    AddTask({.Id = 3,
-             .Customer = customer.toStdString(),
-             .Job = "Heizung",
-             .Description = task.toStdString(),
-             .Crew = 1,
-             .Start = At(3, 8),
-             .End = At(3, 16),
-             .Hours = 8});
+    AddFullDay(customer.toStdString(), "Heizung", task.toStdString());
     struct Case {
         const char* report;
         int type;
@@ -327,14 +325,10 @@ TEST_F(PdfOutput, GanttChartStandsBetweenAGrownHeaderAndFooter)
                  {"FAX", "+49 211 555 120 999"},
                  {"EMAIL1", "annegret.schaefer-uebelhoer@wohnbau-dus.example"},
                  {"CITY", "Düsseldorf"}});
-    struct Case {
-        const char* paper;
-        int code;
-    } cases[] = {{"Letter portrait", 0}, {"A4 landscape", 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.paper);
+    for (const Paper& paper : kPortraitAndLandscape) {
+        SCOPED_TRACE(paper.name);
         RowsChart chart(12, 12);  // rows from the top of the chart area to its bottom
-        const PdfResult pdf = Pdf(GanttChart, c.code, &chart);
+        const PdfResult pdf = Pdf(GanttChart, paper.code, &chart);
         ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
         double headerBottom = 0, footerTop = 1e9;
         for (const PdfWord& word : ReadWords(pdf.Pdf)) {

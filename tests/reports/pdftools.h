@@ -114,6 +114,13 @@ inline std::vector<PdfWord> ReadWords(const QByteArray& pdf)
     return words;
 }
 
+// A paper a report is printed on, by the name a trace shows and its page
+// format code.
+struct Paper {
+    const char* name;
+    int code;
+};
+
 // The first two words of one page whose boxes cross (by more than a point
 // each way), as "page 3: 'Zeile' over 'Müller'"; empty when none do.
 inline QString CrossingWords(const std::vector<PdfWord>& words)

@@ -151,6 +151,37 @@ protected:
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
+    // The print dialog now shown, the first time a timer finds it: null while
+    // none is shown and once this one has been answered.
+    static QPrintDialog* PrintDialogToAnswer()
+    {
+        auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!print || !print->isVisible() || print->property("answered").toBool())
+            return nullptr;
+        print->setProperty("answered", true);
+        return print;
+    }
+    // Types text over what a box holds, as the user does: a click into it,
+    // Ctrl+A, then the keys one at a time.
+    static void TypeOver(QWidget* box, const QString& text)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+    // Prints to the file named in the dialog's file box, typed and sent with
+    // Return; a dialog that offers no file fails the test and is closed.
+    static void PrintToFile(QPrintDialog* print, const QString& target)
+    {
+        auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!file || !file->isVisible()) {
+            ADD_FAILURE() << "the print dialog offers no file";
+            print->reject();
+            return;
+        }
+        TypeOver(file, target);
+        QTest::keyClick(file, Qt::Key_Return);
+    }
     std::vector<bool> Enabled()
     {
         std::vector<bool> states;
@@ -659,16 +690,11 @@ TEST_F(PrintDialogs, ThePagesTypedInThePrintDialogAreThePagesPrinted)
             return;
         }
         // The file stands in for the printer that the test cannot watch.
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->rect().center());
-        QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(file, target);
+        TypeOver(file, target);
         QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(6, range->height() / 2));
         // Pages 2 to 3, typed over each box's number.
-        for (auto [box, page] : {std::pair{to, QStringLiteral("3")}, std::pair{from, QStringLiteral("2")}}) {
-            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(box, page);
-        }
+        for (auto [box, page] : {std::pair{to, QStringLiteral("3")}, std::pair{from, QStringLiteral("2")}})
+            TypeOver(box, page);
         QTest::keyClick(from, Qt::Key_Return);
     });
     answer.start();
@@ -710,24 +736,14 @@ TEST_F(PrintDialogs, APrintThatFailsIsSaidAndThePreviewStaysOpen)
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!print || !print->isVisible() || print->property("answered").toBool())
+        QPrintDialog* print = PrintDialogToAnswer();
+        if (!print)
             return;
-        print->setProperty("answered", true);
         ++asked;
-        auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (!file || !file->isVisible()) {
-            ADD_FAILURE() << "the print dialog offers no file";
-            print->reject();
-            return;
-        }
         // The first time the folder goes once the dialog has checked the file.
         if (asked == 1)
             QObject::connect(print, &QDialog::finished, [&root] { QDir(root.filePath("out")).removeRecursively(); });
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->rect().center());
-        QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(file, target);
-        QTest::keyClick(file, Qt::Key_Return);
+        PrintToFile(print, target);
     });
     answer.start();
     bool stayedOpen = false;
@@ -833,20 +849,8 @@ TEST_F(PrintDialogs, APrintToAFileThatFailsKeepsTheFileThatWasThere)
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!print || !print->isVisible() || print->property("answered").toBool())
-            return;
-        print->setProperty("answered", true);
-        auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (!file || !file->isVisible()) {
-            ADD_FAILURE() << "the print dialog offers no file";
-            print->reject();
-            return;
-        }
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->rect().center());
-        QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(file, target);
-        QTest::keyClick(file, Qt::Key_Return);
+        if (QPrintDialog* print = PrintDialogToAnswer())
+            PrintToFile(print, target);
     });
     answer.start();
     for (const Case& c : cases) {
