@@ -130,7 +130,7 @@ TEST_P(NamedControlsTest, EveryButtonAHelpPageOrMessageNamesIsOnItsTab)
         // Messages: the Import from Quillmark window, a calendar saved elsewhere.
         {"src/exchange/importqmform.cpp", "Choose one with Find Quillmark database on the Utilities tab",
          UtilitiesPage, "Find Quillmark database"},
-        {"src/schedule/workcalendartab/workcalendartab.cpp", "make your change again and press Save.",
+        {"src/schedule/workcalendartab/workcalendartab.cpp", "since it was shown here: Save writes",
          CalendarPage, "Save"},
         {"src/schedule/workcalendartab/workcalendarpage.cpp",
          ": Save writes your entries on the calendar shown", CalendarPage, "Save"},

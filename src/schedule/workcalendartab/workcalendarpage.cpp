@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <cmath>
 #include <deque>
 #include <exception>
 #include <utility>
@@ -254,6 +255,7 @@ void TWorkCalendarPage::ShowWorkCalendar(double resourceId)
         const auto shown = tab_->ShowWorkCalendar(resourceId);
         if (!shown)
             return;
+        ClearElsewhereMarks();
         SetControls(shown->Controls);
         stored_ = Controls();
         notedMode_.reset();
@@ -315,10 +317,15 @@ void TWorkCalendarPage::ShowNotedMode()
 
 bool TWorkCalendarPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (notedMode_ && event->type() == QEvent::KeyPress
+    const bool escape = event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (escape && notedMode_) {
         ShowNotedMode();
+        return true;
+    }
+    if (escape && elsewhere_) {
+        ShowElsewhere();
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -444,7 +451,80 @@ void TWorkCalendarPage::CalendarOkClick()
             ui->WorkingHours->setText(typedHours);
         if (!saved && tab_->Refused())
             ShowRefusedControl(*tab_->Refused());
+        if (saved)
+            ClearElsewhereMarks();
+        else if (tab_->SavedElsewhere())
+            KeepEntriesOverElsewhere(*tab_->SavedElsewhere());
     });
+}
+
+// Another workstation saved this calendar since it was shown here. The
+// entries stay on the page, those that differ from what was saved there
+// marked "Not saved", and the keys stay where the user has them: Save
+// writes the entries over it, Escape shows it.
+void TWorkCalendarPage::KeepEntriesOverElsewhere(const schedule::CalendarControls& theirs)
+{
+    ClearElsewhereMarks();
+    elsewhere_ = theirs;
+    stored_ = theirs;
+    const schedule::CalendarControls mine = Controls();
+    const auto differ = [](TDateTime a, TDateTime b) { return std::abs(TimePart(a) - TimePart(b)) > 1e-7; };
+    std::vector<QWidget*> marked;
+    controls::TFcCheckBox* days[7] = {ui->Sunday,   ui->Monday, ui->Tuesday, ui->Wednesday,
+                                      ui->Thursday, ui->Friday, ui->Saturday};
+    for (int i = 0; i < 7; ++i)
+        if (mine.Weekdays[i] != theirs.Weekdays[i])
+            marked.push_back(days[i]);
+    if (mine.SpecifyWorkingDay != theirs.SpecifyWorkingDay)
+        marked.push_back(ui->SpecifyWorkingDay);
+    if (differ(mine.StartDayTime, theirs.StartDayTime))
+        marked.push_back(ui->StartDayTime);
+    if (differ(mine.EndDayTime, theirs.EndDayTime))
+        marked.push_back(ui->EndDayTime);
+    controls::TFcCheckBox* downTimes[3] = {ui->SpecifyDownTime1, ui->SpecifyDownTime2, ui->SpecifyDownTime3};
+    for (int i = 0; i < 3; ++i) {
+        if (mine.SpecifyDownTime[i] != theirs.SpecifyDownTime[i])
+            marked.push_back(downTimes[i]);
+        if (differ(mine.StartDownTime[i], theirs.StartDownTime[i]))
+            marked.push_back(StartPicker(i));
+        if (differ(mine.EndDownTime[i], theirs.EndDownTime[i]))
+            marked.push_back(EndPicker(i));
+    }
+    if (mine.Override != theirs.Override || (mine.Override && mine.WorkingHours != theirs.WorkingHours))
+        marked.push_back(ui->WorkingHours);
+    // The same entries as theirs: what is not saved is the calendar.
+    if (marked.empty())
+        marked.push_back(ui->HoursPanel);
+    const QString why = QStringLiteral("the calendar was saved on another workstation since it was shown here");
+    for (QWidget* control : marked) {
+        controls::MarkUnsaved(control, why);
+        elsewhereMarks_.emplace_back(control);
+    }
+}
+
+void TWorkCalendarPage::ClearElsewhereMarks()
+{
+    elsewhere_.reset();
+    for (const QPointer<QWidget>& marked : std::exchange(elsewhereMarks_, {})) {
+        if (!marked || marked == refusedMark_)
+            continue;
+        if (const auto* watcher = marked->findChild<widgets::TypedPicker*>(); watcher && watcher->HoldsRefusal())
+            continue;
+        controls::ClearUnsaved(marked);
+    }
+}
+
+void TWorkCalendarPage::ShowElsewhere()
+{
+    const std::optional<schedule::CalendarControls> theirs = elsewhere_;
+    ClearElsewhereMarks();
+    if (!theirs)
+        return;
+    widgets::TypedPicker::LetGo(this);
+    SetControls(*theirs);
+    stored_ = Controls();
+    if (userInterface_)
+        data::ShowOutcome(*userInterface_, "The work calendar as saved on another workstation is shown", "");
 }
 
 // The check's words alone left the user to find what to mend, and the keys

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Ui {
 class TWorkCalendarPage;
@@ -100,6 +101,11 @@ private:
     // keys in it, until the calendar on the page changes.
     void ShowRefusedControl(const schedule::CalendarRefusal& refusal);
     void ClearRefusedMark();
+    // A Save refused for a calendar saved elsewhere meanwhile: the entries
+    // kept and marked; Escape shows theirs.
+    void KeepEntriesOverElsewhere(const schedule::CalendarControls& theirs);
+    void ClearElsewhereMarks();
+    void ShowElsewhere();
     // The mode noted by TakeInCalendarMode, shown now.
     void ShowNotedMode();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +124,10 @@ private:
         double ResourceId = 0;
     };
     std::optional<NotedMode> notedMode_;
+    // The calendar another workstation saved over the entries shown, and
+    // the controls marked for it.
+    std::optional<schedule::CalendarControls> elsewhere_;
+    std::vector<QPointer<QWidget>> elsewhereMarks_;
 };
 
 }  // namespace tw::app

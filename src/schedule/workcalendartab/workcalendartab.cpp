@@ -111,6 +111,7 @@ std::optional<WorkCalendarTab::ShownCalendar> WorkCalendarTab::ShowWorkCalendar(
         return std::nullopt;
 
     shown_ = ReadCalendarRecord(calendar);
+    savedElsewhere_.reset();
     ShownCalendar shown;
     shown.Controls = ControlsFromRecord(*shown_);
     const std::string name = CalendarName(resourceId);
@@ -133,6 +134,7 @@ std::string WorkCalendarTab::CalendarName(double resourceId)
 bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEntry)
 {
     RoundPickerTimes(controls);
+    savedElsewhere_.reset();
     refused_ = RefuseCalendarControls(controls);
     if (refused_) {
         // Said in the status bar, the times kept as typed: Save comes by a key
@@ -201,13 +203,18 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
             return false;
         }
         if (savedElsewhere) {
+            // The typed entries stay on the page, unsaved, for the user to
+            // choose: a box here took them away and was answered by the next
+            // typed key. Taken as seen, the other workstation's calendar is
+            // what a second Save writes over.
             shown_ = *savedElsewhere;
-            controls = ControlsFromRecord(*savedElsewhere);
+            savedElsewhere_ = ControlsFromRecord(*savedElsewhere);
             const std::string name = state_.WorkCalendarMode == 0 ? "all resources" : CalendarName(crewId);
-            ui_.ShowMessage("The work calendar of " + name
-                                + " was saved on another workstation since it was shown here, so yours is not "
-                                  "saved.\nIt shows that calendar now: make your change again and press Save.",
-                            kWorkCalendarErrorCaption, data::MessageIcon::Stop);
+            data::ShowOutcome(ui_,
+                              "The work calendar of " + name
+                                  + " was saved on another workstation since it was shown here: Save writes "
+                                    "yours over it; Esc shows theirs.",
+                              "Work calendar not saved");
             return false;
         }
         data::ShowOutcome(ui_, "Schedule tasks updated", "Work calendar saved");

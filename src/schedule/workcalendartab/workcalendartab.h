@@ -80,9 +80,14 @@ public:
     // Saves the entries under the calendar of the selected entry of the list
     // (nothing selected: -1). The pickers are rounded in place first. False
     // when a check refused it; its message has been shown. A calendar that
-    // another workstation saved since it was shown here is not saved over:
-    // the user is told, and `controls` become that calendar as saved there.
+    // another workstation saved since it was shown here is not saved over
+    // unseen: the status bar says so, `controls` stay as entered and
+    // SavedElsewhere holds that calendar as saved there; a second Save
+    // writes the entries over it.
     bool CalendarOkClick(CalendarControls& controls, int selectedEntry);
+    // The calendar another workstation saved meanwhile, when the last Save
+    // was refused for it; nothing otherwise, or once a calendar is shown.
+    const std::optional<CalendarControls>& SavedElsewhere() const { return savedElsewhere_; }
     // The check that refused the last Save, naming the control to mend;
     // nothing when it passed them.
     const std::optional<CalendarRefusal>& Refused() const { return refused_; }
@@ -126,6 +131,7 @@ private:
     // The record last shown (or saved) here, as the file held it then.
     std::optional<CalendarRecord> shown_;
     std::optional<CalendarRefusal> refused_;
+    std::optional<CalendarControls> savedElsewhere_;
 };
 
 }  // namespace tw::schedule

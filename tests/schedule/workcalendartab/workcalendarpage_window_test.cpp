@@ -15,8 +15,10 @@
 #include "platform/datetime/localetexts.h"
 #include "testapplication.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <cmath>
+#include <utility>
 #include <QFile>
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
@@ -568,6 +570,102 @@ TEST_F(WorkCalendarPageTest, ARefusedSaveMarksTheControlItNamesAndGivesItTheKeys
             EXPECT_NEAR(TimePart(stored) * 24, c.Stored, 1e-6);
         else
             EXPECT_EQ(stored, c.Stored);
+    }
+}
+
+// Two workstations on one schedule, each with the page: the other saves
+// the end of the working day while this one types its own. Save here says
+// on the status bar that the calendar was saved there, with no box the next
+// key would answer; the typed time stays shown, marked "Not saved", and the
+// file keeps theirs. A second Save writes the typed time over theirs;
+// Escape shows theirs instead. The box once took the typed time away.
+TEST_F(WorkCalendarPageTest, ASaveOverAnotherDesksSaveKeepsTheTypedTimeUntilSavedOrEscaped)
+{
+    const struct {
+        const char* Locale;
+        const char* Theirs;  // typed on the other workstation
+        const char* Mine;
+        const char* MineShown;
+        const char* TheirsShown;
+        bool SaveAgain;  // else Escape
+    } cases[] = {
+        {"en_US", "5:00 PM", "13:30", "1:30 PM", "5:00 PM", true},
+        {"en_US", "5:00 PM", "13:30", "1:30 PM", "5:00 PM", false},
+        {"de_DE", "17:00", "13:30", "13:30", "17:00", true},
+        {"de_DE", "17:00", "13:30", "13:30", "17:00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + (c.SaveAgain ? " Save again" : " Escape"));
+        locale::PinLocale(c.Locale);
+        OwnPage mine(*this);
+        // The other workstation: its own cursors on the same files, its own page.
+        struct OtherDesk {
+            explicit OtherDesk(const std::string& folder)
+            {
+                for (auto [table, name] : {std::pair{&calendar, "calendar.DBF"}, {&calendar2, "calendar.DBF"},
+                                           {&holidays, "holidays.dbf"}, {&holidays2, "holidays.dbf"},
+                                           {&crews2, "crews.dbf"}}) {
+                    table->setFolder(folder);
+                    table->setTableName(name);
+                    table->open();
+                }
+            }
+            db::Table calendar, calendar2, holidays, holidays2, crews2;
+            data::RecordingUserInterface ui;
+            TWorkCalendarPage page;
+        } other(mine.tables.Folder());
+        other.page.Attach({other.calendar, other.calendar2, other.holidays, other.holidays2, other.crews2},
+                          state, holidays, other.ui, *this);
+        other.page.RefreshWorkCalendar();
+        other.page.show();
+        other.page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other.page)) << "the other workstation's page made active";
+        tw::testing::RetypePicker(other.page.findChild<QDateTimeEdit*>("EndDayTime"), c.Theirs);
+        ASSERT_FALSE(HasFatalFailure());
+        testing::PressButton(other.page.findChild<controls::TFcBitBtn*>("CalendarOk"));
+        ASSERT_EQ(other.ui.Status[1], "Work calendar saved");
+        const auto storedEnd = [&] {
+            mine.tables.CalendarTable.refresh();
+            EXPECT_TRUE(mine.tables.CalendarTable.locate("CREWID", 0.0));
+            return std::lround(TimePart(mine.tables.CalendarTable.fieldByName("END1").asFloat()) * 1440);
+        };
+        ASSERT_EQ(storedEnd(), 17 * 60);
+        other.page.hide();
+
+        mine.page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mine.page)) << "this workstation's page made active";
+        auto* end = mine.page.findChild<QDateTimeEdit*>("EndDayTime");
+        QLineEdit* line = end->findChild<QLineEdit*>();
+        tw::testing::RetypePicker(end, c.Mine);
+        ASSERT_FALSE(HasFatalFailure());
+        auto* save = mine.page.findChild<controls::TFcBitBtn*>("CalendarOk");
+        testing::PressButton(save);
+
+        EXPECT_TRUE(mine.ui.Messages.empty()) << mine.ui.Messages.front().text;
+        EXPECT_EQ(mine.ui.Status[0],
+                  "The work calendar of all resources was saved on another workstation since it was shown "
+                  "here: Save writes yours over it; Esc shows theirs.");
+        EXPECT_EQ(mine.ui.Status[1], "Work calendar not saved");
+        EXPECT_EQ(line->text().toStdString(), c.MineShown);
+        EXPECT_EQ(tw::testing::UnsavedMarks(end), tw::testing::kAllUnsavedMarks);
+        EXPECT_EQ(storedEnd(), 17 * 60);
+        EXPECT_EQ(recomputations, 1);  // theirs only
+
+        if (c.SaveAgain) {
+            testing::PressButton(save);
+            EXPECT_TRUE(mine.ui.Messages.empty());
+            EXPECT_EQ(mine.ui.Status[1], "Work calendar saved");
+            EXPECT_EQ(storedEnd(), 13 * 60 + 30);
+            EXPECT_EQ(line->text().toStdString(), c.MineShown);
+            EXPECT_EQ(tw::testing::UnsavedMarks(end), "");
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_EQ(line->text().toStdString(), c.TheirsShown);
+            EXPECT_EQ(tw::testing::UnsavedMarks(end), "");
+            EXPECT_EQ(storedEnd(), 17 * 60);
+            EXPECT_FALSE(mine.page.HoldsUnsavedEntries());
+        }
+        recomputations = 0;
     }
 }
 

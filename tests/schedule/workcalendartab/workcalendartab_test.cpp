@@ -313,8 +313,9 @@ TEST_F(WorkCalendarTabTest, ACalendarDeletedSinceItWasShownIsSavedAnew)
 // Two workstations on one schedule: a calendar saved on the other one is
 // what this one shows the next time it shows it, in either mode, and a save
 // here over a calendar saved there since it was shown would undo what was
-// saved there unseen: it is refused, said, and the calendar as saved there
-// is shown for the change to be made again.
+// saved there unseen: it is refused and said on the status bar, the entries
+// stay as made, the calendar as saved there is handed to the page, and a
+// second Save writes the entries over it.
 TEST_F(WorkCalendarTabTest, ACalendarSavedOnAnotherWorkstationIsShownAndNotSavedOverUnseen)
 {
     tables.AddResource(3, "Okafor crew");
@@ -332,23 +333,26 @@ TEST_F(WorkCalendarTabTest, ACalendarSavedOnAnotherWorkstationIsShownAndNotSaved
         typed.EndDayTime = std::trunc(typed.EndDayTime) + fivePm;
         ui.Messages.clear();
         EXPECT_FALSE(tab.CalendarOkClick(typed, 0));
-        ASSERT_EQ(ui.Messages.size(), 1u);
-        EXPECT_EQ(ui.Messages[0].text,
+        EXPECT_TRUE(ui.Messages.empty());
+        EXPECT_EQ(ui.Status[0],
                   std::string("The work calendar of ") + (mode == 0 ? "all resources" : "Okafor crew")
-                      + " was saved on another workstation since it was shown here, so yours is not saved."
-                        "\nIt shows that calendar now: make your change again and press Save.");
-        EXPECT_EQ(ui.Messages[0].caption, "Work calendar error");
+                      + " was saved on another workstation since it was shown here: Save writes yours over "
+                        "it; Esc shows theirs.");
+        EXPECT_EQ(ui.Status[1], "Work calendar not saved");
         EXPECT_FALSE(StoredCalendar(crew).DAY4);
         EXPECT_NEAR(TimePart(StoredCalendar(crew).END1), EncodeTime(18, 0, 0, 0), 1e-7);
         EXPECT_EQ(recomputations, 0);
-        // The page is handed the calendar as saved there.
-        EXPECT_FALSE(typed.SpecifyDownTime[2]);
-        EXPECT_NEAR(TimePart(typed.EndDayTime), EncodeTime(18, 0, 0, 0), 1e-7);
+        // The entries stay as made; the calendar as saved there is handed over.
+        EXPECT_TRUE(typed.SpecifyDownTime[2]);
+        EXPECT_NEAR(TimePart(typed.EndDayTime), fivePm, 1e-7);
+        ASSERT_TRUE(tab.SavedElsewhere());
+        EXPECT_FALSE(tab.SavedElsewhere()->SpecifyDownTime[2]);
+        EXPECT_NEAR(TimePart(tab.SavedElsewhere()->EndDayTime), EncodeTime(18, 0, 0, 0), 1e-7);
 
-        // The change made again over it is saved, and keeps the other's.
-        typed.EndDayTime = std::trunc(typed.EndDayTime) + fivePm;
+        // Saved again, the entries are written over it.
         ASSERT_TRUE(tab.CalendarOkClick(typed, 0));
-        EXPECT_FALSE(StoredCalendar(crew).DAY4);
+        EXPECT_FALSE(tab.SavedElsewhere());
+        EXPECT_TRUE(StoredCalendar(crew).DAY4);
         EXPECT_NEAR(TimePart(StoredCalendar(crew).END1), fivePm, 1e-7);
         EXPECT_EQ(recomputations, 1);
         recomputations = 0;
@@ -357,7 +361,7 @@ TEST_F(WorkCalendarTabTest, ACalendarSavedOnAnotherWorkstationIsShownAndNotSaved
         SaveElsewhere(crew, [&](CalendarRecord& r) { r.END1 = std::trunc(r.END1) + fourPm; });
         controls = tab.ShowWorkCalendar(crew)->Controls;
         EXPECT_NEAR(TimePart(controls.EndDayTime), fourPm, 1e-7);
-        EXPECT_FALSE(controls.SpecifyDownTime[2]);
+        EXPECT_TRUE(controls.SpecifyDownTime[2]);
         // And a save of it, with nothing saved elsewhere since, goes through.
         controls.Weekdays[6] = true;
         ASSERT_TRUE(tab.CalendarOkClick(controls, 0));
