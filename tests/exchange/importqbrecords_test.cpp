@@ -282,6 +282,8 @@ TEST_F(ImportQBRecordsTest, EachFailureOfTheLinkGivesItsBoxAndWritesNothing)
 {
     // Under a box that tells of a failure the status claims no import.
     const QString counted = QStringLiteral("Imported 0 customers");
+    // Nothing sent or nothing back says nothing of what QuickBooks holds.
+    const char* const noAnswer = "Tarnwick: QuickBooks gave no answer. Nothing was imported";
     struct Case {
         const char* name;
         qb::FaultScript faults;
@@ -303,9 +305,9 @@ TEST_F(ImportQBRecordsTest, EachFailureOfTheLinkGivesItsBoxAndWritesNothing)
          "QuickBooks error: Object not found", ""},
         {"thrown", tw::test::QbFaults().Throw(0x80040400, "Out of memory").Build(),
          "QuickBooks error: The QuickBooks call DoRequests failed: Out of memory", ""},
-        {"no request set", tw::test::QbFaults().NoSet().Build(), "", counted},
-        {"no query", tw::test::QbFaults().NoAppend().Build(), "", counted},
-        {"no response", tw::test::QbFaults().NoResponse().Build(), "", counted},
+        {"no request set", tw::test::QbFaults().NoSet().Build(), noAnswer, ""},
+        {"no query", tw::test::QbFaults().NoAppend().Build(), noAnswer, ""},
+        {"no response", tw::test::QbFaults().NoResponse().Build(), noAnswer, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

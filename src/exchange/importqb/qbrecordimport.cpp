@@ -316,6 +316,17 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
         session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendCustomerQueryRq),
                      {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
     customersFailed_ = sent.outcome == QbSession::Outcome::Error;
+    if (sent.outcome != QbSession::Outcome::Found && sent.outcome != QbSession::Outcome::NothingFound
+        && !customersFailed_) {
+        // Nothing sent or nothing came back: that says nothing of what
+        // QuickBooks holds, and a count of 0 would read as a company with
+        // nothing new in it.
+        customersFailed_ = true;
+        const data::NormalCursor normal(hosts_.Exchange.Busy().Interface());
+        hosts_.Exchange.Messages().ShowStopMessage(
+            QStringLiteral("QuickBooks gave no answer. Nothing was imported"), QStringLiteral("Tarnwick"));
+        return 0;
+    }
     if (sent.outcome != QbSession::Outcome::Found)
         return 0;
     const auto* customers = sent.response->DetailAs<qb::CustomerRet>();
