@@ -133,6 +133,20 @@ void Settle(db::Table& table)
     table.refresh();
 }
 
+// A customer query that was never sent or got nothing back says nothing of
+// what QuickBooks holds: read as no customers, the import would go on as if
+// there were none. True, after the box that says so, for such a query.
+bool CustomersLeftUnanswered(const QbSession::Sent& sent, ImportExchangeHost& host)
+{
+    if (sent.outcome == QbSession::Outcome::Found || sent.outcome == QbSession::Outcome::NothingFound
+        || sent.outcome == QbSession::Outcome::Error)
+        return false;
+    const data::NormalCursor normal(host.Busy().Interface());
+    host.Messages().ShowStopMessage(QStringLiteral("QuickBooks gave no answer. Nothing was imported"),
+                                    QStringLiteral("Tarnwick"));
+    return true;
+}
+
 }  // namespace
 
 void ImportQBLogic::NameFollows(schedule::NamedRecord kind, std::int32_t key, const std::string& before,
@@ -188,7 +202,8 @@ bool ImportQBLogic::ReadJobCustomers()
         const QbSession::Sent sent =
             session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendCustomerQueryRq),
                          {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
-        customersFailed_ = sent.outcome == QbSession::Outcome::Error;
+        customersFailed_ =
+            sent.outcome == QbSession::Outcome::Error || CustomersLeftUnanswered(sent, hosts_.Exchange);
         if (customersFailed_)
             return;
         ReadCustomers read;
@@ -315,18 +330,9 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
     const QbSession::Sent sent =
         session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendCustomerQueryRq),
                      {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
-    customersFailed_ = sent.outcome == QbSession::Outcome::Error;
-    if (sent.outcome != QbSession::Outcome::Found && sent.outcome != QbSession::Outcome::NothingFound
-        && !customersFailed_) {
-        // Nothing sent or nothing came back: that says nothing of what
-        // QuickBooks holds, and a count of 0 would read as a company with
-        // nothing new in it.
-        customersFailed_ = true;
-        const data::NormalCursor normal(hosts_.Exchange.Busy().Interface());
-        hosts_.Exchange.Messages().ShowStopMessage(
-            QStringLiteral("QuickBooks gave no answer. Nothing was imported"), QStringLiteral("Tarnwick"));
-        return 0;
-    }
+    // Unanswered, a count of 0 would read as a company with nothing new in it.
+    customersFailed_ =
+        sent.outcome == QbSession::Outcome::Error || CustomersLeftUnanswered(sent, hosts_.Exchange);
     if (sent.outcome != QbSession::Outcome::Found)
         return 0;
     const auto* customers = sent.response->DetailAs<qb::CustomerRet>();
