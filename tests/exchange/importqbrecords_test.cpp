@@ -440,6 +440,33 @@ TEST_F(ImportQBRecordsTest, EmployeeTextsAfterNoneFoundAndFailures)
         EXPECT_EQ(view.status, QStringList({"Accessing QuickBooks", ""}));
     }
 
+    // QuickBooks did not answer with a list: its box says why, the status
+    // claims nothing and no resource is written.
+    const QByteArray crews = FileBytes("crews.dbf");
+    const struct {
+        const char* name;
+        qb::FaultScript faults;
+        const char* box;
+    } unanswered[] = {
+        {"error status", tw::test::QbFaults().Status("EmployeeQueryRq", 3120, "Object not found").Build(),
+         "QuickBooks error: Object not found"},
+        {"no request set", tw::test::QbFaults().NoSet().Build(),
+         "Tarnwick: QuickBooks gave no answer. Nothing was imported"},
+        {"no response", tw::test::QbFaults().NoResponse().Build(),
+         "Tarnwick: QuickBooks gave no answer. Nothing was imported"},
+    };
+    for (const auto& c : unanswered) {
+        SCOPED_TRACE(c.name);
+        view.status.clear();
+        host->recorder.boxes.clear();
+        host->faults = c.faults;
+        logic->ImportEmployeesClick();
+        EXPECT_EQ(host->recorder.boxes, QStringList{c.box});
+        EXPECT_EQ(view.status, QStringList({"Accessing QuickBooks", ""}));
+        EXPECT_EQ(FileBytes("crews.dbf"), crews);
+        EXPECT_FALSE(host->recorder.hourglass);
+    }
+
     view.status.clear();
     host->recorder.edition = 2;
     logic->ImportEmployeesClick();
