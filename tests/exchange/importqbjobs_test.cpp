@@ -824,6 +824,41 @@ TEST_F(ImportQBJobsTest, AJobGoesToItsOwnCustomerWhenThatCustomerIsNotListed)
     EXPECT_EQ(D().ChartsTable2.fieldByName("CUSTNAME").asString().substr(0, 11), "Cole & Sons");
 }
 
+// A customer query that QuickBooks leaves unanswered says nothing of which
+// customers it holds: no job is imported on it, and the box says why.
+TEST_F(ImportQBJobsTest, CustomersLeftUnansweredImportNoJob)
+{
+    struct Case {
+        const char* name;
+        qb::FaultScript faults;
+        std::vector<const char*> jobs;  // one: "Import selected job"; more: "Import all"
+    };
+    const Case cases[] = {
+        {"selected, no response", tw::test::QbFaults().NoResponse().Build(), {"brook lane:Same day"}},
+        {"all, no request set",
+         tw::test::QbFaults().NoSet().Build(),
+         {"brook lane:Same day", "brook lane:Porch"}},
+        {"all, no query",
+         tw::test::QbFaults().NoAppend().Build(),
+         {"brook lane:Porch", "brook lane:Same day"}},
+    };
+    ShowList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> order = RowsOf(logic->Rows(), c.jobs);
+        ASSERT_EQ(order.size(), c.jobs.size());
+        host->recorder.boxes.clear();
+        host->faults = c.faults;
+        ImportRows(*this, order);
+        EXPECT_EQ(host->recorder.boxes,
+                  QStringList{"Tarnwick: QuickBooks gave no answer. Nothing was imported"});
+        EXPECT_EQ(Count(D().CustomersTable2), 0);
+        EXPECT_EQ(Count(D().JobsTable2), 0);
+        EXPECT_EQ(Count(D().ChartsTable2), 0);
+        EXPECT_FALSE(host->recorder.hourglass);
+    }
+}
+
 // Another workstation books the import's crew on 8 April from 8:00 to 12:00
 // and pushes it; this one has not pulled it. A dated job imported alone, and
 // two jobs of that day in one "Import all" run, go to the crew's first free

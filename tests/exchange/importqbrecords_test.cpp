@@ -282,6 +282,8 @@ TEST_F(ImportQBRecordsTest, EachFailureOfTheLinkGivesItsBoxAndWritesNothing)
 {
     // Under a box that tells of a failure the status claims no import.
     const QString counted = QStringLiteral("Imported 0 customers");
+    // Nothing sent or nothing back says nothing of what QuickBooks holds.
+    const char* const noAnswer = "Tarnwick: QuickBooks gave no answer. Nothing was imported";
     struct Case {
         const char* name;
         qb::FaultScript faults;
@@ -303,9 +305,9 @@ TEST_F(ImportQBRecordsTest, EachFailureOfTheLinkGivesItsBoxAndWritesNothing)
          "QuickBooks error: Object not found", ""},
         {"thrown", tw::test::QbFaults().Throw(0x80040400, "Out of memory").Build(),
          "QuickBooks error: The QuickBooks call DoRequests failed: Out of memory", ""},
-        {"no request set", tw::test::QbFaults().NoSet().Build(), "", counted},
-        {"no query", tw::test::QbFaults().NoAppend().Build(), "", counted},
-        {"no response", tw::test::QbFaults().NoResponse().Build(), "", counted},
+        {"no request set", tw::test::QbFaults().NoSet().Build(), noAnswer, ""},
+        {"no query", tw::test::QbFaults().NoAppend().Build(), noAnswer, ""},
+        {"no response", tw::test::QbFaults().NoResponse().Build(), noAnswer, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,6 +438,33 @@ TEST_F(ImportQBRecordsTest, EmployeeTextsAfterNoneFoundAndFailures)
         host->faults = tw::test::QbFaults().Code(call, 0x8004041D).Build();
         logic->ImportEmployeesClick();
         EXPECT_EQ(view.status, QStringList({"Accessing QuickBooks", ""}));
+    }
+
+    // QuickBooks did not answer with a list: its box says why, the status
+    // claims nothing and no resource is written.
+    const QByteArray crews = FileBytes("crews.dbf");
+    const struct {
+        const char* name;
+        qb::FaultScript faults;
+        const char* box;
+    } unanswered[] = {
+        {"error status", tw::test::QbFaults().Status("EmployeeQueryRq", 3120, "Object not found").Build(),
+         "QuickBooks error: Object not found"},
+        {"no request set", tw::test::QbFaults().NoSet().Build(),
+         "Tarnwick: QuickBooks gave no answer. Nothing was imported"},
+        {"no response", tw::test::QbFaults().NoResponse().Build(),
+         "Tarnwick: QuickBooks gave no answer. Nothing was imported"},
+    };
+    for (const auto& c : unanswered) {
+        SCOPED_TRACE(c.name);
+        view.status.clear();
+        host->recorder.boxes.clear();
+        host->faults = c.faults;
+        logic->ImportEmployeesClick();
+        EXPECT_EQ(host->recorder.boxes, QStringList{c.box});
+        EXPECT_EQ(view.status, QStringList({"Accessing QuickBooks", ""}));
+        EXPECT_EQ(FileBytes("crews.dbf"), crews);
+        EXPECT_FALSE(host->recorder.hourglass);
     }
 
     view.status.clear();

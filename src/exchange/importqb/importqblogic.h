@@ -134,7 +134,9 @@ private:
     // Gives the customer record being made for a job, of that ListID, what
     // QuickBooks holds for it, so that it is written whole in its one write.
     void CompleteCustomer(db::Table& table, const QString& listId);
-    void ImportEmployees(QbSession& session, int& added, int& updated);
+    // False (a box has said why) when QuickBooks gave no list, not even an
+    // empty one.
+    bool ImportEmployees(QbSession& session, int& added, int& updated);
     int ImportQBFieldDefs(QbSession& session, int kind);
     std::string WholeCustomerName(const QBJobRow& row);
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);

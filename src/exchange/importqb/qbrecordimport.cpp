@@ -133,6 +133,21 @@ void Settle(db::Table& table)
     table.refresh();
 }
 
+// A query that was never sent or got nothing back says nothing of what
+// QuickBooks holds: read as an empty list, the import would go on, or end
+// with its count, as if there were nothing. True, after the box that says
+// so, for such a query.
+bool LeftUnanswered(const QbSession::Sent& sent, ImportExchangeHost& host)
+{
+    if (sent.outcome == QbSession::Outcome::Found || sent.outcome == QbSession::Outcome::NothingFound
+        || sent.outcome == QbSession::Outcome::Error)
+        return false;
+    const data::NormalCursor normal(host.Busy().Interface());
+    host.Messages().ShowStopMessage(QStringLiteral("QuickBooks gave no answer. Nothing was imported"),
+                                    QStringLiteral("Tarnwick"));
+    return true;
+}
+
 }  // namespace
 
 void ImportQBLogic::NameFollows(schedule::NamedRecord kind, std::int32_t key, const std::string& before,
@@ -188,7 +203,8 @@ bool ImportQBLogic::ReadJobCustomers()
         const QbSession::Sent sent =
             session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendCustomerQueryRq),
                          {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
-        customersFailed_ = sent.outcome == QbSession::Outcome::Error;
+        customersFailed_ =
+            sent.outcome == QbSession::Outcome::Error || LeftUnanswered(sent, hosts_.Exchange);
         if (customersFailed_)
             return;
         ReadCustomers read;
@@ -315,7 +331,9 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
     const QbSession::Sent sent =
         session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendCustomerQueryRq),
                      {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
-    customersFailed_ = sent.outcome == QbSession::Outcome::Error;
+    // Unanswered, a count of 0 would read as a company with nothing new in it.
+    customersFailed_ =
+        sent.outcome == QbSession::Outcome::Error || LeftUnanswered(sent, hosts_.Exchange);
     if (sent.outcome != QbSession::Outcome::Found)
         return 0;
     const auto* customers = sent.response->DetailAs<qb::CustomerRet>();
@@ -419,14 +437,17 @@ void ImportQBLogic::ImportEmployeesClick()
     ExchangeServices services = Services();
     QbSessionFrame frame(services, [this] { return hosts_.Exchange.CreateSessionManager(); });
     int added = 0, updated = 0;
+    bool answered = false;
     refused_.clear();
-    const bool ran = frame.Run(QbOperation::EmployeeImport,
-                               [&](QbSession& session) { ImportEmployees(session, added, updated); });
+    const bool ran = frame.Run(QbOperation::EmployeeImport, [&](QbSession& session) {
+        answered = ImportEmployees(session, added, updated);
+    });
     FollowEdition();
     refusedNote_.clear();
     ShowRefused(QStringLiteral("employees"));
-    // The box has said why. "No employees found" would claim QuickBooks was asked.
-    if (!ran)
+    // The box has said why. "No employees found" would claim QuickBooks was
+    // asked and answered.
+    if (!ran || !answered)
         return;
     if (added > 0 || updated > 0)
         hosts_.Records.ScheduleChanged(data::ScheduleChange::Resources);
@@ -441,16 +462,19 @@ void ImportQBLogic::ImportEmployeesClick()
     view_.ShowStatus(WithRefusedNote(text));
 }
 
-void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated)
+bool ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated)
 {
     const QbSession::Sent sent =
         session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendEmployeeQueryRq),
                      {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks employees found")});
+    // An error status has had its box.
+    if (sent.outcome == QbSession::Outcome::Error || LeftUnanswered(sent, hosts_.Exchange))
+        return false;
     if (sent.outcome != QbSession::Outcome::Found)
-        return;
+        return true;
     const auto* employees = sent.response->DetailAs<qb::EmployeeRet>();
     if (!employees)
-        return;
+        return true;
     // The Canadian edition does not hand the notes over.
     const bool notesRead = session.Country() == u"US";
     const int calendarMode = hosts_.Settings.WorkCalendarMode();
@@ -533,6 +557,7 @@ void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated
     d_.CrewsTable.refresh();
     added = newAdded;
     updated = newUpdated;
+    return true;
 }
 
 // ------------------------------------------------------------ custom fields
