@@ -76,6 +76,14 @@ protected:
                                   std::tuple{200, At(2026, 3, 9, 9), At(2026, 3, 9, 10, 30)}})
             SetTimes(w, id, sd, ed);
     }
+    // The fixture's rows, and the export started on the first customer's
+    // "Tile splashback" (100) with its dialog opened, as most runs begin.
+    void FillAndOpen(ExportWorld& w)
+    {
+        FillWorld(w);
+        w.Start(1, 100);
+        w.logic->Open(0, false);
+    }
     // The rows with a third task, "Tile trim" (300) of the first customer's job, of the hours given.
     static std::vector<FixtureRow> RowsWithTileTrim(const char* hours)
     {
@@ -303,9 +311,7 @@ TEST_F(ExportRunTest, ARecordDeletedMeanwhileEndsTheRunBeforeAnythingIsSent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         ExportWorld w;
-        FillWorld(w);
-        w.Start(1, 100);
-        w.logic->Open(0, false);
+        FillAndOpen(w);
         w.Delete(c.table, c.key, c.id);
         w.Send();
         EXPECT_EQ(w.recorder.boxes, QStringList{c.box});
@@ -378,9 +384,7 @@ TEST_F(ExportRunTest, ALibraryErrorInAnAddOrUpdateIsShownAndTheTaskIsNotExported
     }
     {
         ExportWorld w;
-        FillWorld(w);
-        w.Start(1, 100);
-        w.logic->Open(0, false);
+        FillAndOpen(w);
         w.Send();
         const std::string sequence = w.Field("Charts.DBF", "CHARTSID", 100, "JLID");
         w.throwOn = "CustomerModRq";
@@ -590,9 +594,7 @@ TEST_F(ExportRunTest, ALookUpWithoutAnAnswerEndsTheRunBeforeAnythingIsSent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExportWorld w;
-        FillWorld(w);
-        w.Start(1, 100);
-        w.logic->Open(0, false);
+        FillAndOpen(w);
         w.Send();
         ASSERT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
         const std::string sequence = w.Field("Charts.DBF", "CHARTSID", 100, "JLID");

@@ -69,6 +69,33 @@ int RowOf(QTableView* grid, const std::string& text)
     return -1;
 }
 
+// A second workstation's own program folder, made before the workstation
+// opens it and removed after it is gone.
+struct OtherProgramFolder {
+    OtherProgramFolder() { schedule::test::CreateProgramFolder(programFolder.path()); }
+    schedule::test::TempFolder programFolder;
+};
+
+// A second workstation on this window's schedule folder, its chart caught
+// up with the shared tables, ready to change them between two keys typed here.
+class OtherWorkstation : private OtherProgramFolder, public schedule::test::Workstation {
+public:
+    explicit OtherWorkstation(const std::string& scheduleFolder)
+        : Workstation(programFolder.path(), scheduleFolder)
+    {
+        sync.PullChartUpdates(true);
+    }
+};
+
+// Ames's porch and roof jobs beside the kitchen, each with one task of
+// Ann's, shown by the customer query.
+void AddPorchAndRoofJobs(TMainScreen& window, std::int32_t ann)
+{
+    examples::AddSampleTask(window, ann, {"Ames", "Porch", "Sand deck", Day(9, 10), 1});
+    examples::AddSampleTask(window, ann, {"Ames", "Roof", "Check flashing", Day(9, 13), 1});
+    window.Features().Query->ApplyCustomerQuery();
+}
+
 // Types into the cell's editor and leaves it with the key given.
 void TypeInto(QTableView* grid, int row, int column, const QString& text, Qt::Key leave)
 {
@@ -552,11 +579,7 @@ TEST_F(QueryPageTest, ANameTypedWhileThePollTakesInARenameIsWrittenWholeOnItsRec
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const data::MainScreenState& state = window.Session().State;
-    schedule::test::TempFolder otherProgram;
-    schedule::test::CreateProgramFolder(otherProgram.path());
-    schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
-    other.sync.PullChartUpdates(true);
+    OtherWorkstation other(window.Session().State.ScheduleFolder);
 
     QTableView* crews = page->CrewsGrid();
     std::vector<std::string> rows = Column(crews);
@@ -628,11 +651,7 @@ TEST_F(QueryPageTest, ANameTypedWhileThePollPullsTheCurrentTasksChangeIsWrittenW
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const data::MainScreenState& state = window.Session().State;
-    schedule::test::TempFolder otherProgram;
-    schedule::test::CreateProgramFolder(otherProgram.path());
-    schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
-    other.sync.PullChartUpdates(true);
+    OtherWorkstation other(window.Session().State.ScheduleFolder);
 
     QTableView* crews = page->CrewsGrid();
     SelectRow(page->TasksGrid(), "Fit units");
@@ -707,16 +726,10 @@ TEST_F(QueryPageTest, ANameTypedWhileAnotherDeskChangesItsRecordIsKeptAndTold)
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const data::MainScreenState& state = window.Session().State;
     for (const char* name : {"Cid", "Dee", "Eve"})
         examples::AddSampleResource(window, name);
-    examples::AddSampleTask(window, ann, {"Ames", "Porch", "Sand deck", Day(9, 10), 1});
-    examples::AddSampleTask(window, ann, {"Ames", "Roof", "Check flashing", Day(9, 13), 1});
-    window.Features().Query->ApplyCustomerQuery();
-    schedule::test::TempFolder otherProgram;
-    schedule::test::CreateProgramFolder(otherProgram.path());
-    schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
-    other.sync.PullChartUpdates(true);
+    AddPorchAndRoofJobs(window, ann);
+    OtherWorkstation other(window.Session().State.ScheduleFolder);
 
     enum class There { Renamed, Deleted, AddedAbove };
     enum class Then { ReturnAgain, Escape, Nothing };
@@ -878,16 +891,10 @@ TEST_F(QueryPageTest, ARowDeletedElsewhereAndLeftTellsItsTypedNameAndWritesItNow
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const data::MainScreenState& state = window.Session().State;
     for (const char* name : {"Cid", "Dee", "Eve", "Fay"})
         examples::AddSampleResource(window, name);
-    examples::AddSampleTask(window, ann, {"Ames", "Porch", "Sand deck", Day(9, 10), 1});
-    examples::AddSampleTask(window, ann, {"Ames", "Roof", "Check flashing", Day(9, 13), 1});
-    window.Features().Query->ApplyCustomerQuery();
-    schedule::test::TempFolder otherProgram;
-    schedule::test::CreateProgramFolder(otherProgram.path());
-    schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
-    other.sync.PullChartUpdates(true);
+    AddPorchAndRoofJobs(window, ann);
+    OtherWorkstation other(window.Session().State.ScheduleFolder);
     TMainPageControl* tabs = window.TabControl();
     const std::string crewsFile = window.Session().Data().CrewsTable.path();
     const std::string jobsFile = window.Session().Data().JobsTable.path();

@@ -189,6 +189,15 @@ struct Call {
     std::string kind;
 };
 
+// The two ways a small file is written whole: in place of an old one, or
+// as a new one.
+struct WholeFileWriter {
+    const char* name;
+    void (*write)(const std::string&, const std::string&);
+};
+const WholeFileWriter kWholeFileWriters[] = {{"ReplaceFileWhole", &ReplaceFileWhole},
+                                             {"WriteFileWhole", &WriteFileWhole}};
+
 class Faults : public ::testing::Test {
 protected:
     FailingFs fs;
@@ -203,11 +212,6 @@ protected:
 // else afterwards (no part of the new file under any name).
 TEST_F(Faults, AWholeFileWriteThatFailsLeavesTheOldFileAndNothingBesideIt)
 {
-    using Writer = void (*)(const std::string&, const std::string&);
-    const struct {
-        const char* name;
-        Writer write;
-    } writers[] = {{"ReplaceFileWhole", &ReplaceFileWhole}, {"WriteFileWhole", &WriteFileWhole}};
     const struct {
         const char* name;
         FailingFs::Op op;
@@ -216,7 +220,7 @@ TEST_F(Faults, AWholeFileWriteThatFailsLeavesTheOldFileAndNothingBesideIt)
         {"the flush", FailingFs::Op::Sync},
         {"the rename", FailingFs::Op::Rename},
     };
-    for (const auto& w : writers) {
+    for (const WholeFileWriter& w : kWholeFileWriters) {
         for (const auto& f : failures) {
             SCOPED_TRACE(std::string(w.name) + ", " + f.name);
             TempDir dir;
@@ -246,12 +250,7 @@ TEST_F(Faults, AWholeFileWriteThatFailsLeavesTheOldFileAndNothingBesideIt)
 // the name) is told once by that name, with the system's reason.
 TEST_F(Faults, AWholeFileThatCannotBePutInPlaceSaysWhy)
 {
-    using Writer = void (*)(const std::string&, const std::string&);
-    const struct {
-        const char* name;
-        Writer write;
-    } writers[] = {{"ReplaceFileWhole", &ReplaceFileWhole}, {"WriteFileWhole", &WriteFileWhole}};
-    for (const auto& w : writers) {
+    for (const WholeFileWriter& w : kWholeFileWriters) {
         SCOPED_TRACE(w.name);
         TempDir dir;
         const std::string path = dir.file("schedule.pdf");
