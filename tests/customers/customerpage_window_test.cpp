@@ -632,15 +632,8 @@ TEST_F(CustomerPageTest, ALongMemoIsShownInPartAndKeptWholeOnSave)
 
 // The window of CustomerPageTest with every byte the table engine reads
 // counted, file by file, from before the window opens its tables.
-class CustomerPageReadsTest : public CustomerPageTest {
+class CustomerPageReadsTest : public tw::testing::CountedSuite<CustomerPageTest> {
 protected:
-    static void SetUpTestSuite() { db::SetFileSystem(&Counted()); }
-    static void TearDownTestSuite() { db::SetFileSystem(nullptr); }
-    static tw::testing::SyncCountingFs& Counted()
-    {
-        static tw::testing::SyncCountingFs fs;
-        return fs;
-    }
     static QByteArray Bytes(const std::string& path)
     {
         QFile f(QString::fromStdString(path));
