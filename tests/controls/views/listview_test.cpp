@@ -223,10 +223,8 @@ TEST_F(ListTest, APastedCaptionIsTakenAsOneComposedLineInEveryViewStyle)
             l->SetViewStyle(style);
             QApplication::processEvents();
             QAbstractItemView* view = l->CurrentView();
-            FocusOn(view);
             const QRect pear = view->visualRect(view->model()->index(0, 0));
-            ClickThenF2(view, pear.center());
-            ASSERT_TRUE(l->IsEditing()) << "F2 opened the caption's editor";
+            ASSERT_NO_FATAL_FAILURE(RenameByF2(l, view, pear.center()));
             PasteOverCaption(c.pasted);
             EXPECT_FALSE(l->IsEditing());
             EXPECT_EQ(l->Items().Item(0)->Caption.toStdString(), c.caption.toStdString());
@@ -264,10 +262,8 @@ TEST_F(ListTest, ACaptionTypedWhileItsItemIsMarkedAfreshIsTakenAsTyped)
             l->SetViewStyle(style);
             QApplication::processEvents();
             QAbstractItemView* view = l->CurrentView();
-            FocusOn(view);
             const QRect pear = view->visualRect(view->model()->index(0, 0));
-            ClickThenF2(view, pear.center());
-            ASSERT_TRUE(l->IsEditing()) << "F2 opened the caption's editor";
+            ASSERT_NO_FATAL_FAILURE(RenameByF2(l, view, pear.center()));
             ASSERT_NO_FATAL_FAILURE(
                 TypeAcrossAMark(QStringLiteral("Qui"), [&] { c.mark(l); }, QStringLiteral("nce")));
             EXPECT_FALSE(l->IsEditing());

@@ -60,9 +60,7 @@ TEST_F(TreeTest, APastedCaptionIsTakenAsOneComposedLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* t = MakeTree();
-        FocusOn(t);
-        ClickThenF2(t, On(t, b));
-        ASSERT_TRUE(t->IsEditing()) << "F2 opened the caption's editor";
+        ASSERT_NO_FATAL_FAILURE(RenameByF2(t, t, On(t, b)));
         PasteOverCaption(c.pasted);
         EXPECT_FALSE(t->IsEditing());
         EXPECT_EQ(b.Text().toStdString(), c.caption.toStdString());
@@ -86,9 +84,7 @@ TEST_F(TreeTest, ACaptionTypedWhileItsNodeIsMarkedAfreshIsTakenAsTyped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* t = MakeTree();
-        FocusOn(t);
-        ClickThenF2(t, On(t, b));
-        ASSERT_TRUE(t->IsEditing()) << "F2 opened the caption's editor";
+        ASSERT_NO_FATAL_FAILURE(RenameByF2(t, t, On(t, b)));
         ASSERT_NO_FATAL_FAILURE(
             TypeAcrossAMark(QStringLiteral("Gam"), [&] { c.mark(b); }, QStringLiteral("ma")));
         EXPECT_FALSE(t->IsEditing());

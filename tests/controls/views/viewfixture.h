@@ -52,14 +52,17 @@ struct ViewFixture : EditFixture {
             }
         return nullptr;
     }
-    // A rename begun as the user begins it: one click on the caption, a
-    // pause past the double-click time (a click, not the first of two),
-    // then F2.
-    static void ClickThenF2(QAbstractItemView* view, QPoint caption)
+    // A rename begun as the user begins it: the view given the focus, one
+    // click on the caption, a pause past the double-click time (a click, not
+    // the first of two), then F2, which opens `owner`'s caption editor.
+    template <typename Owner>
+    void RenameByF2(Owner* owner, QAbstractItemView* view, QPoint caption)
     {
+        FocusOn(view);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, caption);
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::keyClick(view, Qt::Key_F2);
+        ASSERT_TRUE(owner->IsEditing()) << "F2 opened the caption's editor";
     }
     // Pastes `text` over all the caption's editor (the widget with the
     // keys) holds, then Return.
