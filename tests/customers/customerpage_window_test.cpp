@@ -214,25 +214,36 @@ protected:
         auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
         return navigator ? navigator->Button(controls::nbNext) : nullptr;
     }
+    // customers.dbf opened through a cursor of its own, as another desk has it.
+    void OpenCustomersElsewhere(db::Table& other)
+    {
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+    }
     // Another desk writes one field of a customer, through a cursor of its own.
     void WriteElsewhere(std::int32_t customer, const char* field, const std::string& value)
     {
         db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
+        OpenCustomersElsewhere(other);
         ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(customer))));
         other.edit();
         other.fieldByName(field).setAsString(value);
         other.post();
     }
+    // Another desk deletes a customer, through a cursor of its own.
+    void DeleteElsewhere(std::int32_t customer)
+    {
+        db::Table other;
+        OpenCustomersElsewhere(other);
+        ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(customer))));
+        other.deleteRecord();
+    }
     // A field of Ames as customers.dbf holds it, read through a cursor of its own.
     std::string Stored(const char* field)
     {
         db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
+        OpenCustomersElsewhere(other);
         EXPECT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
         return other.fieldByName(field).asString();
     }
@@ -2012,14 +2023,7 @@ TEST_F(CustomerPageTest, ACustomValueOfACustomerDeletedElsewhereIsSaidNotSaved)
         customers::TCustomFields* w = page->CustomFieldsWindow();
         ASSERT_EQ(w->windowTitle().toStdString(), "Custom fields for " + last + ", Kim");
         controls::TFcEdit* value = w->ValueEdit(0);
-        {
-            db::Table other;
-            other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-            other.setTableName("customers");
-            other.open();
-            ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(doomed))));
-            other.deleteRecord();
-        }
+        ASSERT_NO_FATAL_FAILURE(DeleteElsewhere(doomed));
         if (c.Poll) {
             window.Features().Pages->UpdatePollTimer();
             QApplication::processEvents();
