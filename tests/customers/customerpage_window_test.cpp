@@ -139,19 +139,39 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
     }
 
+    // The custom fields window opened by its button on the main window,
+    // active as the user's clicks leave it.
+    void OpenTheCustomFieldsFromTheMainWindow()
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
+    }
+    // "Add definition" clicked on the custom fields window.
+    void ClickAddDefinition()
+    {
+        auto* add = page->CustomFieldsWindow()->findChild<controls::TFcBitBtn*>("AddDefinition");
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    }
+    // A control clicked, as the user clicks it to type, and waited on until
+    // it has the keys; `what` names it in the failure.
+    static void ClickToType(QWidget* control, const char* what)
+    {
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }, 5000))
+            << "waited for the clicked " << what << " to have the keys";
+    }
+
     // The custom fields window opened, "Add definition" clicked and the new
     // second name typed key by key, as the user does.
     void TypeANewDefinitionName(const QString& typed)
     {
         ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
         customers::TCustomFields* w = page->CustomFieldsWindow();
-        auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
-        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        ClickAddDefinition();
         controls::TFcEdit* name = w->NameEdit(1);
         ASSERT_TRUE(name->isVisible());
-        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
-            << "waited for the clicked name to have the keys";
+        ASSERT_NO_FATAL_FAILURE(ClickToType(name, "name"));
         ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(typed));
     }
 
@@ -159,15 +179,9 @@ protected:
     // typed over the first value it shows, as the user does.
     void TypeOverTheFirstCustomValue(const QString& typed)
     {
-        // The button is clicked on the main window, active as the click leaves it.
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
-        customers::TCustomFields* w = page->CustomFieldsWindow();
-        controls::TFcEdit* value = w->ValueEdit(0);
-        QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
-            << "waited for the clicked value to have the keys";
+        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsFromTheMainWindow());
+        controls::TFcEdit* value = page->CustomFieldsWindow()->ValueEdit(0);
+        ASSERT_NO_FATAL_FAILURE(ClickToType(value, "value"));
         QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
         ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(typed));
     }
@@ -200,25 +214,36 @@ protected:
         auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
         return navigator ? navigator->Button(controls::nbNext) : nullptr;
     }
+    // customers.dbf opened through a cursor of its own, as another desk has it.
+    void OpenCustomersElsewhere(db::Table& other)
+    {
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+    }
     // Another desk writes one field of a customer, through a cursor of its own.
     void WriteElsewhere(std::int32_t customer, const char* field, const std::string& value)
     {
         db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
+        OpenCustomersElsewhere(other);
         ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(customer))));
         other.edit();
         other.fieldByName(field).setAsString(value);
         other.post();
     }
+    // Another desk deletes a customer, through a cursor of its own.
+    void DeleteElsewhere(std::int32_t customer)
+    {
+        db::Table other;
+        OpenCustomersElsewhere(other);
+        ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(customer))));
+        other.deleteRecord();
+    }
     // A field of Ames as customers.dbf holds it, read through a cursor of its own.
     std::string Stored(const char* field)
     {
         db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
+        OpenCustomersElsewhere(other);
         EXPECT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
         return other.fieldByName(field).asString();
     }
@@ -632,15 +657,8 @@ TEST_F(CustomerPageTest, ALongMemoIsShownInPartAndKeptWholeOnSave)
 
 // The window of CustomerPageTest with every byte the table engine reads
 // counted, file by file, from before the window opens its tables.
-class CustomerPageReadsTest : public CustomerPageTest {
+class CustomerPageReadsTest : public tw::testing::CountedSuite<CustomerPageTest> {
 protected:
-    static void SetUpTestSuite() { db::SetFileSystem(&Counted()); }
-    static void TearDownTestSuite() { db::SetFileSystem(nullptr); }
-    static tw::testing::SyncCountingFs& Counted()
-    {
-        static tw::testing::SyncCountingFs fs;
-        return fs;
-    }
     static QByteArray Bytes(const std::string& path)
     {
         QFile f(QString::fromStdString(path));
@@ -1577,9 +1595,7 @@ TEST_F(CustomerPageTest, KeysOnThePhotoOpenThePhotoWindow)
         SCOPED_TRACE(QTest::toString(key));
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-        QTest::mouseClick(before, Qt::LeftButton, {}, before->rect().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == before; }, 5000))
-            << "waited for the clicked field to have the keys";
+        ASSERT_NO_FATAL_FAILURE(ClickToType(before, "field"));
         for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != photo; ++tabs)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), photo) << "Tab did not reach the photo";
@@ -1845,12 +1861,9 @@ TEST_F(CustomerPageTest, CustomFieldNamesTypedAcrossThePollAreDefinedAsTyped)
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
+        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsFromTheMainWindow());
         customers::TCustomFields* w = page->CustomFieldsWindow();
-        auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
-        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        ClickAddDefinition();
         int empty = 0;
         while (empty < customers::kCustomFieldSlots && !w->NameEdit(empty)->text().isEmpty())
             ++empty;
@@ -1863,9 +1876,7 @@ TEST_F(CustomerPageTest, CustomFieldNamesTypedAcrossThePollAreDefinedAsTyped)
         const QString* typed[] = {c.Renamed, c.Added};
         QString expected[2];
         for (int e = 0; e < 2; ++e) {
-            QTest::mouseClick(edits[e], Qt::LeftButton, {}, edits[e]->rect().center());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edits[e]; }, 5000))
-                << "waited for the clicked name to have the keys";
+            ASSERT_NO_FATAL_FAILURE(ClickToType(edits[e], "name"));
             QTest::keyClick(edits[e], Qt::Key_End);
             expected[e] = edits[e]->text() + typed[e][0] + typed[e][1];
             ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(typed[e][0]));
@@ -1941,17 +1952,12 @@ TEST_F(CustomerPageTest, ACustomFieldChangedElsewhereWhileItsNameIsTypedIsSaidAn
         customers::CustomFields& logic = page->CustomFieldsLogic();
         logic.Rules.DeleteAllDefinitions(customers::kCustomerFields);
         logic.Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
+        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsFromTheMainWindow());
         customers::TCustomFields* w = page->CustomFieldsWindow();
-        auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
-        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        ClickAddDefinition();
         controls::TFcEdit* name = w->NameEdit(0);
         ASSERT_EQ(name->text(), QStringLiteral("DOG"));
-        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
-            << "waited for the clicked name to have the keys";
+        ASSERT_NO_FATAL_FAILURE(ClickToType(name, "name"));
         QTest::keyClick(name, Qt::Key_End);
         ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(" br")));
         {
@@ -2017,14 +2023,7 @@ TEST_F(CustomerPageTest, ACustomValueOfACustomerDeletedElsewhereIsSaidNotSaved)
         customers::TCustomFields* w = page->CustomFieldsWindow();
         ASSERT_EQ(w->windowTitle().toStdString(), "Custom fields for " + last + ", Kim");
         controls::TFcEdit* value = w->ValueEdit(0);
-        {
-            db::Table other;
-            other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-            other.setTableName("customers");
-            other.open();
-            ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(doomed))));
-            other.deleteRecord();
-        }
+        ASSERT_NO_FATAL_FAILURE(DeleteElsewhere(doomed));
         if (c.Poll) {
             window.Features().Pages->UpdatePollTimer();
             QApplication::processEvents();
@@ -2061,8 +2060,7 @@ TEST_F(CustomerPageTest, ARefusedCustomValueStaysSaidWhileItIsStillShown)
     const QString refusal = QStringLiteral(
         "The DOG value \"Łódź\" cannot be kept: Tarnwick's tables have no place for \"Łź\"");
     ASSERT_EQ(w->StatusText(), refusal);
-    auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
-    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    ClickAddDefinition();
     EXPECT_EQ(value->text(), QStringLiteral("Łódź"));
     EXPECT_EQ(tw::testing::UnsavedMarks(value), tw::testing::kAllUnsavedMarks);
     EXPECT_EQ(w->StatusText(), refusal);

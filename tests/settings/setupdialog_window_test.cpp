@@ -410,15 +410,8 @@ TEST_F(SetupWindowTest, ARefusedLogInEndsTheProgram)
 // user leaves (a save button pressed with nothing changed included). A write
 // the user did not make put back what another workstation had changed
 // meanwhile, and failed on a disk that only lets the settings be read.
-class SetupWritesTest : public SetupWindowTest {
+class SetupWritesTest : public tw::testing::CountedSuite<SetupWindowTest> {
 protected:
-    static void SetUpTestSuite() { db::SetFileSystem(&Counted()); }
-    static void TearDownTestSuite() { db::SetFileSystem(nullptr); }
-    static tw::testing::SyncCountingFs& Counted()
-    {
-        static tw::testing::SyncCountingFs fs;
-        return fs;
-    }
     // Writes into the files of the settings tables so far, by file name.
     static std::map<std::string, int> SettingsWrites()
     {

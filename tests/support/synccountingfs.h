@@ -155,4 +155,20 @@ private:
     SyncCountingFs fs_;
 };
 
+// A test fixture `Base` whose suite goes through one counting file system
+// from before its first test to after its last: a window's reads and
+// writes are counted from before it opens its tables, and the counts add up
+// across the suite's tests (a test takes the difference it makes).
+template <typename Base>
+class CountedSuite : public Base {
+protected:
+    static void SetUpTestSuite() { db::SetFileSystem(&Counted()); }
+    static void TearDownTestSuite() { db::SetFileSystem(nullptr); }
+    static SyncCountingFs& Counted()
+    {
+        static SyncCountingFs fs;
+        return fs;
+    }
+};
+
 }  // namespace tw::testing

@@ -223,18 +223,9 @@ TEST_F(ListTest, APastedCaptionIsTakenAsOneComposedLineInEveryViewStyle)
             l->SetViewStyle(style);
             QApplication::processEvents();
             QAbstractItemView* view = l->CurrentView();
-            FocusOn(view);
             const QRect pear = view->visualRect(view->model()->index(0, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pear.center());
-            QTest::qWait(QApplication::doubleClickInterval() + 50);  // a click, not the first of two
-            QTest::keyClick(view, Qt::Key_F2);
-            ASSERT_TRUE(l->IsEditing()) << "F2 opened the caption's editor";
-            QApplication::clipboard()->setText(c.pasted);
-            QWidget* editor = QApplication::focusWidget();
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();  // the view takes the text after the key
+            ASSERT_NO_FATAL_FAILURE(RenameByF2(l, view, pear.center()));
+            PasteOverCaption(c.pasted);
             EXPECT_FALSE(l->IsEditing());
             EXPECT_EQ(l->Items().Item(0)->Caption.toStdString(), c.caption.toStdString());
             delete l;
@@ -271,22 +262,10 @@ TEST_F(ListTest, ACaptionTypedWhileItsItemIsMarkedAfreshIsTakenAsTyped)
             l->SetViewStyle(style);
             QApplication::processEvents();
             QAbstractItemView* view = l->CurrentView();
-            FocusOn(view);
             const QRect pear = view->visualRect(view->model()->index(0, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pear.center());
-            QTest::qWait(QApplication::doubleClickInterval() + 50);  // a click, not the first of two
-            QTest::keyClick(view, Qt::Key_F2);
-            ASSERT_TRUE(l->IsEditing()) << "F2 opened the caption's editor";
-            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, QStringLiteral("Qui"));
-            c.mark(l);
-            QApplication::processEvents();
-            EXPECT_EQ(editor->text().toStdString(), "Qui");
-            QTest::keyClicks(editor, QStringLiteral("nce"));
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();  // the view takes the text after the key
+            ASSERT_NO_FATAL_FAILURE(RenameByF2(l, view, pear.center()));
+            ASSERT_NO_FATAL_FAILURE(
+                TypeAcrossAMark(QStringLiteral("Qui"), [&] { c.mark(l); }, QStringLiteral("nce")));
             EXPECT_FALSE(l->IsEditing());
             EXPECT_EQ(l->Items().Item(0)->Caption.toStdString(), "Quince");
             delete l;

@@ -60,17 +60,8 @@ TEST_F(TreeTest, APastedCaptionIsTakenAsOneComposedLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* t = MakeTree();
-        FocusOn(t);
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, On(t, b));
-        QTest::qWait(QApplication::doubleClickInterval() + 50);  // a click, not the first of two
-        QTest::keyClick(t, Qt::Key_F2);
-        ASSERT_TRUE(t->IsEditing()) << "F2 opened the caption's editor";
-        QApplication::clipboard()->setText(c.pasted);
-        QWidget* editor = QApplication::focusWidget();
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();  // the view takes the text after the key
+        ASSERT_NO_FATAL_FAILURE(RenameByF2(t, t, On(t, b)));
+        PasteOverCaption(c.pasted);
         EXPECT_FALSE(t->IsEditing());
         EXPECT_EQ(b.Text().toStdString(), c.caption.toStdString());
         delete t;
@@ -93,21 +84,9 @@ TEST_F(TreeTest, ACaptionTypedWhileItsNodeIsMarkedAfreshIsTakenAsTyped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* t = MakeTree();
-        FocusOn(t);
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, On(t, b));
-        QTest::qWait(QApplication::doubleClickInterval() + 50);  // a click, not the first of two
-        QTest::keyClick(t, Qt::Key_F2);
-        ASSERT_TRUE(t->IsEditing()) << "F2 opened the caption's editor";
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QStringLiteral("Gam"));
-        c.mark(b);
-        QApplication::processEvents();
-        EXPECT_EQ(editor->text().toStdString(), "Gam");
-        QTest::keyClicks(editor, QStringLiteral("ma"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();  // the view takes the text after the key
+        ASSERT_NO_FATAL_FAILURE(RenameByF2(t, t, On(t, b)));
+        ASSERT_NO_FATAL_FAILURE(
+            TypeAcrossAMark(QStringLiteral("Gam"), [&] { c.mark(b); }, QStringLiteral("ma")));
         EXPECT_FALSE(t->IsEditing());
         EXPECT_EQ(b.Text().toStdString(), "Gamma");
         delete t;
