@@ -193,8 +193,9 @@ TEST_F(DatabaseSelectionTest, OpeningShowsTheNameInUseItsFolderAsOnDiskAndEveryN
     EXPECT_TRUE(Child<QWidget>(tw_, "AliasCombo")->isVisibleTo(&tw_));
     EXPECT_FALSE(Child<QWidget>(tw_, "NewAliasName")->isVisibleTo(&tw_));
     // The documentation's picture, written only on request.
-    if (const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS"); !folder.isEmpty()) {
         EXPECT_TRUE(tw_.grab().save(folder + "/database-names.png"));
+    }
 
     tw_.Fill(1);
     EXPECT_EQ(Child<controls::TFcBitBtn>(tw_, "ChangeDefaults")->toolTip(), "");

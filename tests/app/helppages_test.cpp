@@ -91,15 +91,17 @@ TEST(HelpPages, EveryLinkResolvesAndEveryPageIsInTheContents)
             const QString file = QUrl::fromPercentEncoding(target.left(hash < 0 ? target.size() : hash).toUtf8());
             const QString targetPage = file.isEmpty() ? page : file;
             EXPECT_TRUE(QFileInfo(bundle.filePath(targetPage)).isFile()) << where;
-            if (hash >= 0)
+            if (hash >= 0) {
                 EXPECT_TRUE(anchorsOf(targetPage).contains(target.mid(hash + 1))) << where;
+            }
             if (page == "Table_of_contents.htm")
                 inContents << targetPage;
         }
     }
     for (const QString& page : pages)
-        if (page != "Table_of_contents.htm")
+        if (page != "Table_of_contents.htm") {
             EXPECT_TRUE(inContents.contains(page)) << "not in the contents: " << page.toStdString();
+        }
 }
 
 class HelpPagesWindowTest : public testing::SampleWindowTest {

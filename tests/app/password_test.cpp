@@ -54,8 +54,9 @@ TEST_F(PasswordTest, TheDialogSaysWhatToTypeAndMasksIt)
     EXPECT_EQ(dialog_.PasswordEntry()->echoMode(), QLineEdit::Password);
     // The documentation's picture, written only on request.
     const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(dialog_.grab().save(folder + "/password.png"));
+    }
 }
 
 // Stored fields are written out as the settings record keeps them: every

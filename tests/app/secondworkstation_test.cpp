@@ -611,8 +611,9 @@ TEST_P(CalendarModeElsewhereTest, EntriesMadeOnThePageOutliveTheOtherDesksModeCh
         found = true;
         EXPECT_EQ(t.fieldByName("SATURDAY").asBoolean(), save);
         EXPECT_EQ(t.fieldByName("OVERRIDE").asBoolean(), save);
-        if (save)
+        if (save) {
             EXPECT_NEAR(t.fieldByName("THOURSDY").asFloat(), 7.5, 1e-6);
+        }
     });
     EXPECT_TRUE(found);
 }

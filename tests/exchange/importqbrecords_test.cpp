@@ -616,8 +616,9 @@ TEST_F(ImportQBRecordsTest, ATextLongerThanItsFieldRefusesTheRecordAndSaysWhich)
             EXPECT_EQ(stored, std::optional<std::string>(c.employee ? "old notes" : "")) << "left as it was";
         else
             EXPECT_FALSE(stored) << "not added";
-        if (c.existing && !c.employee)
+        if (c.existing && !c.employee) {
             EXPECT_EQ(FileBytes("customers.dbf"), before);
+        }
     }
 }
 

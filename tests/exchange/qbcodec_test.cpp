@@ -288,8 +288,9 @@ TEST(QbRequestCodec, EveryGoldenRequestKeepsToTheProductsSchema)
                 EXPECT_TRUE(at > last || (at == last && repeatable.contains(e.path))) << "out of order";
                 last = at;
                 const int longest = rules.value(u"maxlen").toObject().value(e.path).toInt();
-                if (longest > 0)
+                if (longest > 0) {
                     EXPECT_LE(e.text.size(), longest) << e.text.toStdString();
+                }
                 EXPECT_LE(rules.value(u"since").toObject().value(e.path).toInt(), major);
                 const QString type = rules.value(u"types").toObject().value(e.path).toString();
                 const auto matches = [&](const char* pattern) {
@@ -297,26 +298,28 @@ TEST(QbRequestCodec, EveryGoldenRequestKeepsToTheProductsSchema)
                         .match(e.text)
                         .hasMatch();
                 };
-                if (type == u"DATETYPE")
+                if (type == u"DATETYPE") {
                     EXPECT_TRUE(matches("\\d{4}-\\d{2}-\\d{2}")) << e.text.toStdString();
-                else if (type == u"AMTTYPE" || type == u"PRICETYPE")
+                } else if (type == u"AMTTYPE" || type == u"PRICETYPE") {
                     EXPECT_TRUE(matches("-?\\d+(\\.\\d+)?")) << e.text.toStdString();
-                else if (type == u"BOOLTYPE")
+                } else if (type == u"BOOLTYPE") {
                     EXPECT_TRUE(matches("true|false")) << e.text.toStdString();
-                else if (type == u"INTTYPE")
+                } else if (type == u"INTTYPE") {
                     EXPECT_TRUE(matches("-?\\d+")) << e.text.toStdString();
-                else if (type == u"ENUMTYPE" || type == u"IDTYPE")
+                } else if (type == u"ENUMTYPE" || type == u"IDTYPE") {
                     EXPECT_TRUE(matches("\\S+")) << e.text.toStdString();
+                }
                 if (e.path == u"Name")
                     ++named;
             }
             if (!rules.value(u"wrapper").toString().isEmpty()) {
                 const QJsonObject optional = rules.value(u"optional").toObject();
                 for (auto it = optional.begin(); it != optional.end(); ++it)
-                    if (!it.value().toBool() && !it.key().contains(u' '))
+                    if (!it.value().toBool() && !it.key().contains(u' ')) {
                         EXPECT_TRUE(std::any_of(leaves.begin(), leaves.end(),
                                                 [&](const Element& e) { return e.path == it.key(); }))
                             << "lacks " << it.key().toStdString();
+                    }
             }
             ++checked;
         }

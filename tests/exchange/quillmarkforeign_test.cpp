@@ -304,8 +304,9 @@ TEST(QuillmarkForeignTest, AKilledSummaryRebuildLeavesTheTablesWholeOldOrNew)
         const bool started = ::read(ready[0], &signal, 1) == 1;
         // On a loaded machine no short wait may see a rebuild through; in the
         // last round the kill comes only after one has finished.
-        if (round == 23)
+        if (round == 23) {
             ASSERT_EQ(::read(ready[0], &signal, 1), 1) << "no rebuild finished";
+        }
         ::close(ready[0]);
         // In the first rebuild, or somewhere in a later one.
         std::this_thread::sleep_for(std::chrono::microseconds(round * round * 40));

@@ -279,8 +279,9 @@ TEST_F(FirstAddTest, EachOfFourAddsInARowStartsWhereTheTaskAddedBeforeEnds)
     std::optional<double> lastEnd;
     for (int add = 1; add <= 4; ++add) {
         SCOPED_TRACE("add " + std::to_string(add));
-        if (add == 3)
+        if (add == 3) {
             ASSERT_TRUE(changedElsewhereAndPolled()) << "waited for the poll to take in the other's change";
+        }
         const ItemTimes before = ReadItems(program, "Charts.DBF");
         QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier, insert->rect().center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 5000)) << "waited for the editor";
@@ -419,8 +420,9 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
         // Nobody asked for a task yet: a start on this page leaves the chart
         // behind it unbuilt (one that is never shown or added to costs nothing).
         TVisualizePage* chart = window.Features().Visualize->Page();
-        if (c.startPage == TMainScreen::SelectPage)
+        if (c.startPage == TMainScreen::SelectPage) {
             EXPECT_EQ(chart->RAC()->Count(), 0) << "the start built the chart behind the page";
+        }
 
         TQueryPage* query = window.Features().Query->Page();
         auto* navigator = query->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
@@ -465,9 +467,10 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
             EXPECT_EQ(length, journalsBefore.at(journal)) << "the first add grew " << journal;
         const auto written = working.writtenSince(mark);
         EXPECT_TRUE(written.has_value()) << "the first add rewrote the working copy";
-        if (written)
+        if (written) {
             EXPECT_EQ(std::set<std::uint32_t>(written->begin(), written->end()).size(), 1u)
                 << "working records written by the first add";
+        }
 
         // Read back: the new item in both copies, both copies alike.
         const ItemTimes here = ReadItems(program, "Charts.DBF");

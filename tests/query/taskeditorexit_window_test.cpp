@@ -272,8 +272,9 @@ TEST_F(SampleStartTest, TabWalksForwardThroughEveryGroupToDoneAndRound)
     for (size_t i = 0; i < std::size(order); ++i) {
         SCOPED_TRACE(order[i]);
         EXPECT_LT(at(order[i]), static_cast<int>(stops.size())) << "never reached";
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(at(order[i - 1]), at(order[i]));
+        }
     }
     EXPECT_TRUE(editor->findChild<QPlainTextEdit*>(QStringLiteral("Notes"))->toPlainText().isEmpty());
 }

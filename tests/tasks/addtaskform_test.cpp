@@ -1786,8 +1786,9 @@ TEST_F(TaskListOnTheSampleTest, OpensCentredOnTheMainWindowWithItsTextWhole)
         }
     }
     const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(list->grab().save(QDir(folder).filePath("job-task-list-sample.png")));
+    }
     list->findChild<controls::TFcBitBtn*>("Done")->Click();
 }
 
@@ -2098,9 +2099,10 @@ TEST(TaskEditorEarlyStart, AnEditedStartBeforeTheWorkingDayIsStoredOrSaid)
         ASSERT_FALSE(HasFatalFailure());
         const TDateTime stored = opened.Save().first;
         const std::string said = opened.window.StatusText(1).toStdString();
-        if (!SameInstant(stored, Day(7, 7) + EncodeTime(0, 45, 0, 0)))
+        if (!SameInstant(stored, Day(7, 7) + EncodeTime(0, 45, 0, 0))) {
             EXPECT_NE(said.find("Fit units starts at " + data::DateTimeText(stored)), std::string::npos)
                 << "stored " << data::DateTimeText(stored) << " in silence; the status bar says " << said;
+        }
         auto* page = opened.window.Features().Visualize->Page();
         DoubleClickBar(page->RAC(), app::testing::BarOf(page->Logic().Chart, opened.task), Day(7, 9));
         ASSERT_TRUE(opened.editor->isVisible());

@@ -280,8 +280,9 @@ protected:
                                     }),
                       static_cast<std::ptrdiff_t>(perFirm));
         }
-        if (customersBefore == static_cast<std::int64_t>(firms.size()))
+        if (customersBefore == static_cast<std::int64_t>(firms.size())) {
             EXPECT_EQ(ReadByDbfread(), ExpectedByDbfread());
+        }
 
         // The firm now has a task: its removal is refused.
         const Owner& longest = firms.back();

@@ -291,8 +291,9 @@ TEST_F(TwoStationsTest, TwoSavesOnOneCrewAtOnceBookItOnce)
             // A refused Done leaves its editor open: the user cancels it
             // before the next round opens another.
             for (auto [station, answer] : {std::pair{&a, onA}, std::pair{&b, onB}}) {
-                if (answer != "done 0")
+                if (answer != "done 0") {
                     ASSERT_EQ(station->Ask("cancel"), "cancel");
+                }
             }
         }
     }

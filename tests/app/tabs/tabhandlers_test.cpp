@@ -361,8 +361,9 @@ TEST_F(TabHandlersTest, EachPagePreparesItself)
         EXPECT_EQ(fresh.moveWritten, c.moveWritten);
         EXPECT_EQ(fresh.calendarList, c.calendar);
         EXPECT_EQ(fresh.keptBehind, c.keptBehind);
-        if (*c.calendar)
+        if (*c.calendar) {
             EXPECT_EQ(fresh.calendarShown, 3);
+        }
         EXPECT_FALSE(state.TablesBusy);
     }
     EXPECT_TRUE(state.ScheduleTabVisited);

@@ -331,9 +331,10 @@ TEST_F(UpdatePollTest, NewsFromElsewhereRebuildsTheChartOnlyOnTheVisualizePage)
         EXPECT_EQ(Called("clear chart"), c.rebuilt);
         EXPECT_EQ(Called("build"), c.rebuilt);
         EXPECT_EQ(Called("sort working copy"), c.sorted);
-        if (c.sorted)
+        if (c.sorted) {
             EXPECT_LT(std::find(log.begin(), log.end(), "sort working copy"),
                       std::find(log.begin(), log.end(), "apply filters"));
+        }
         EXPECT_FALSE(Called("write back"));
         EXPECT_FALSE(Called("build with write-back"));
         EXPECT_FALSE(state.ChartRefreshNeeded);

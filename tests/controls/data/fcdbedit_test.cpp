@@ -379,8 +379,9 @@ TEST_F(DBEdits, KeysTypedOverATextChangedElsewhereSinceShownGoWhereTheUserPutThe
         table.goTo(1);
         FocusOn(c.field);
         const std::string before = shown(c.field);
-        if (!c.mine.empty())
+        if (!c.mine.empty()) {
             ASSERT_EQ(before, c.mine) << "shown whole";
+        }
         {
             db::Table otherDesk;
             OnTheFirstRecordAsAnotherDesk(otherDesk);

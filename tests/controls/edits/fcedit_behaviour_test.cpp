@@ -366,8 +366,9 @@ TEST_F(DropDownEdit, PressesOnTheButton)
         e->installEventFilter(&counter);
         c.press(e->DropButton());
         EXPECT_EQ(!log.empty(), c.dropsDown);
-        if (c.dropsDown)
+        if (c.dropsDown) {
             EXPECT_TRUE(e->hasFocus()) << "a drop-down takes the focus";
+        }
         EXPECT_EQ(menus, 0) << "the edit's menu stays away from the button";
         e->removeEventFilter(&counter);
         QTest::mouseRelease(e->DropButton(), c.name[0] == 'r' ? Qt::RightButton : Qt::LeftButton);

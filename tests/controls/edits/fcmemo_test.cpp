@@ -119,8 +119,9 @@ void PositioningCases(MemoTest& t)
     m->JumpTo(5, 1);
     EXPECT_EQ(m->GetLine(), 3);
     EXPECT_EQ(m->GetColumn(), 6);
-    if (!movesTell)
+    if (!movesTell) {
         EXPECT_TRUE(t.notices.empty()) << "no notice when the line does not exist";
+    }
     // A line and column that exist.
     t.notices.clear();
     m->JumpTo(2, 4);
@@ -259,8 +260,9 @@ TEST_F(MemoTest, APastedTextComesIntoARichEditWithItsLettersComposed)
         QApplication::clipboard()->setMimeData(copied);
         QTest::keyClick(r, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(r->toPlainText().toStdString(), QStringLiteral("M\u00fcller\nCaf\u00e9 ").toStdString());
-        if (!c.html.isEmpty())
+        if (!c.html.isEmpty()) {
             EXPECT_TRUE(r->toHtml().contains(QStringLiteral("font-weight"))) << "the looks were kept";
+        }
         QApplication::clipboard()->clear();
         delete r;
     }

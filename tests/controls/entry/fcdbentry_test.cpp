@@ -320,8 +320,9 @@ TEST_F(DBEntry, DateEditKeepsTheTimeOfDayAndNeverWritesDayZero)
         Leave();
         data->Post();
         EXPECT_EQ(StoredField(1, "PRICE").null, c.null);
-        if (!c.null)
+        if (!c.null) {
             EXPECT_DOUBLE_EQ(StoredField(1, "PRICE").value, c.stored);
+        }
         data->Edit();
         data->FieldByName(QStringLiteral("PRICE")).SetAsFloat(1234.5);
         data->Post();

@@ -77,8 +77,9 @@ TEST_F(ShellComboPathTest, TheChainRunsFromTheDriveDownToTheSelectedFolder)
     IdListPtr chosenAbs(ConcatIdLists(chosen.parentAbs.get(), chosen.rel.get()));
     EXPECT_EQ(CompareAbsIdLists(chosenAbs.get(), abs.get()), 0) << "the entry names the folder itself";
     for (const ShellComboEntry& e : fill.entries) {
-        if (&e != &chosen)
+        if (&e != &chosen) {
             EXPECT_FALSE(e.selected) << e.caption.toStdString();
+        }
     }
 }
 
@@ -114,8 +115,9 @@ TEST_F(ShellComboPathTest, EachPlaceSelectsItsOwnEntry)
         const ShellComboFill fill = BuildShellComboEntries(abs.get(), true, {});
         ASSERT_GE(fill.selected, 0) << c.what;
         const ShellComboEntry& chosen = fill.entries[static_cast<std::size_t>(fill.selected)];
-        if (*c.caption)
+        if (*c.caption) {
             EXPECT_EQ(chosen.caption, c.caption) << c.what;
+        }
         EXPECT_EQ(chosen.level, c.depth) << c.what;
         // Only the Desktop's folders and the drives: nothing of a chain.
         EXPECT_EQ(fill.entries.size(), 7u) << c.what;

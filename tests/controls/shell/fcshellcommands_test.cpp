@@ -93,8 +93,9 @@ TEST(ShellCommands, IdsVerbsAndHelpTexts)
     ShellSelection folder{1, true, true, true, true, false, true, true};
     const auto menu = BuildShellMenu(folder, {});
     for (const auto& e : menu)
-        if (e.id >= 1000)
+        if (e.id >= 1000) {
             EXPECT_EQ(e.help, CommandHelpText(e.id));
+        }
     EXPECT_EQ(CommandHelpText(CommandId(ShellCommand::Cut)),
               "Removes the selected items and copies them onto the Clipboard.");
     EXPECT_EQ(CommandHelpText(CommandId(ShellCommand::NewFolder)), "Creates a new, empty folder.");

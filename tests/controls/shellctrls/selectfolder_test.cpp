@@ -187,9 +187,10 @@ TEST_F(SelectFolderTest, NarrowingTheWindowShortensTheStatusPathStepByStep)
         const QString status = form->GetStatus();
         EXPECT_TRUE(status.endsWith(QStringLiteral("/inner"))) << status.toStdString();
         EXPECT_LE(status.size(), previous.size()) << "narrower never shows more";
-        if (status != QStringLiteral("inner"))
+        if (status != QStringLiteral("inner")) {
             EXPECT_LE(metrics.horizontalAdvance(status), form->StatusBar()->width() - 20)
                 << status.toStdString();
+        }
         previous = status;
     }
     EXPECT_TRUE(previous.startsWith(QStringLiteral("/.../")) || previous.startsWith(QStringLiteral(".../")))

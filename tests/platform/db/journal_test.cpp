@@ -165,8 +165,9 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
             EXPECT_EQ(syncs.size(), 2u + static_cast<unsigned>(folderFlushes)) << listing;
             EXPECT_EQ(syncs[dir.file("big.twr")], first ? p.journalFlushes : 1) << listing;
             EXPECT_EQ(syncs[dir.file("big.dbf")], 1) << listing;
-            if (folderFlushes > 0)
+            if (folderFlushes > 0) {
                 EXPECT_EQ(syncs[dir.path() + "/"], folderFlushes) << listing;
+            }
         }
         Table t;
         OpenTable(t, dir.path(), "big");
@@ -273,8 +274,9 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
             Table t;
             t.setReadOnly(true);
             EXPECT_NO_THROW(OpenTable(t, dir.path(), "big"));
-            if (t.active())
+            if (t.active()) {
                 EXPECT_EQ(VersionOf(t, 2), version);
+            }
             SetFileSystem(nullptr);
         }
         EXPECT_EQ(ReadBytes(dir.file("big.twr")), c.bytes);
@@ -283,8 +285,9 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
         EXPECT_EQ(VersionOf(t, 2), version);
         EXPECT_EQ(VersionOf(t, 1), 0);
         EXPECT_EQ(t.recordCount(), 3);
-        if (!c.whole)
+        if (!c.whole) {
             EXPECT_EQ(ReadBytes(dir.file("big.dbf")), dbf);
+        }
         const auto left = ReadBytes(dir.file("big.twr"));
         EXPECT_TRUE(left.size() >= 8 && std::all_of(left.begin(), left.begin() + 8, [](std::uint8_t b) {
                         return b == 0;
@@ -372,8 +375,9 @@ TEST(RecordJournal, AReadiedJournalTakesTheNextSmallWriteAtItsLength)
         const std::uintmax_t added = row.before == kNone ? 0 : std::max<std::uintmax_t>(row.before, 512);
         EXPECT_TRUE(std::all_of(readied.begin() + static_cast<std::ptrdiff_t>(added), readied.end(), zero));
         AddPerson(t, 2, "Grace");
-        if (row.readied >= kBlock)
+        if (row.readied >= kBlock) {
             EXPECT_EQ(fs::file_size(journal), row.readied);
+        }
         t.close();
         Table again;
         OpenTable(again, dir.path(), "people");

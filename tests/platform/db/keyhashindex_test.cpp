@@ -65,9 +65,10 @@ TEST(KeyHashIndex, FindsWhatAMultimapHoldsThroughInsertsRemovalsAndGrowth)
                     }
                 present.erase(it);
             }
-            if (step % 97 == 0)
+            if (step % 97 == 0) {
                 for (std::uint32_t h = 0; h < c.hashes; ++h)
                     ASSERT_EQ(Under(index, c.offset + h), Under(model, c.offset + h)) << "step " << step;
+            }
         }
         EXPECT_EQ(index.size(), model.size());
         for (std::uint32_t h = 0; h < c.hashes; ++h)

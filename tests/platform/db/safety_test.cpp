@@ -396,8 +396,9 @@ TEST(MemoFile, AMemoWithoutItsEndIsDamageOfItsTable)
         try {
             const std::string text = t.fieldByName("NOTES").asString();
             EXPECT_NE(c.text, nullptr) << "read " << text.size() << " bytes";
-            if (c.text)
+            if (c.text) {
                 EXPECT_EQ(text, c.text);
+            }
         } catch (const DbError& e) {
             EXPECT_EQ(c.text, nullptr) << e.what();
             EXPECT_EQ(e.code(), ErrorCode::MemoCorrupt) << e.what();
@@ -486,8 +487,9 @@ TEST(MemoFile, ItsBeginningIsReadAsFarAsAskedFor)
         // dBase III memo a window's look for its end mark at a time.
         const std::uint64_t read = counted.BytesReadOf(dir.file("people.dbt"));
         EXPECT_LE(read, c.most + 3 * 512 + (c.dbase3 ? c.length + 64 * 1024 : 0));
-        if (!c.dbase3)
+        if (!c.dbase3) {
             EXPECT_LE(read, c.most + 3 * 512);
+        }
         EXPECT_EQ(t.fieldByName("NOTES").asString(), AnsiToUtf8(text)) << "the whole memo, read whole";
 
         const Field::TextHead name = t.fieldByName("NAME").asStringHead(5);

@@ -606,8 +606,9 @@ TEST(TableLocate, IgnoringCaseMatchesWholeValuesOnly)
     for (const Case& c : cases) {
         t.first();
         EXPECT_EQ(t.locateIgnoringCase("NAME", Value(std::string(c.name))), c.found != 0) << c.name;
-        if (c.found != 0)
+        if (c.found != 0) {
             EXPECT_EQ(t.fieldByName("ID").asFloat(), c.found) << c.name;
+        }
     }
     EXPECT_FALSE(t.locate("NAME", Value(std::string("SMITH"))));  // the exact locate stays exact
     EXPECT_TRUE(t.locateIgnoringCase("NAME;QTY", {Value(std::string("SMITH JR")), Value(2.0)}));
@@ -904,8 +905,9 @@ TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
         for (const auto& [name, id] : c.found) {
             const bool found = t.locate("NAME", Value(name));
             EXPECT_EQ(found, id != 0) << c.meanwhile << ": " << name;
-            if (found)
+            if (found) {
                 EXPECT_EQ(t.fieldByName("ID").asFloat(), id) << c.meanwhile << ": " << name;
+            }
         }
     }
 }
@@ -1374,14 +1376,16 @@ TEST(TableFilter, AWalkToTheEndCountsForTheNextCountUntilSomethingIsWritten)
         }
         const int before = counting.Counted().ReadsOf(dbf);
         EXPECT_EQ(counter.recordCount(), c.count);
-        if (c.readsNone)
+        if (c.readsNone) {
             EXPECT_EQ(counting.Counted().ReadsOf(dbf), before) << "the count read the table again";
+        }
         // A count that read the table serves the next one as well.
         const int counted = counting.Counted().ReadsOf(dbf);
         EXPECT_EQ(counter.recordCount(), c.count);
         EXPECT_EQ(walker.recordCount(), between == "another filter on the counter" ? 3000 : c.count);
-        if (between != "another filter on the counter")
+        if (between != "another filter on the counter") {
             EXPECT_EQ(counting.Counted().ReadsOf(dbf), counted);
+        }
     }
 }
 
@@ -1462,8 +1466,9 @@ TEST(TableFilter, ANeighbourIsLookedForAgainOnlyWhereRecordsChanged)
         const int before = counting.Counted().ReadsOf(dbf);
         EXPECT_EQ(cursor.hasNeighbour(false), c.prior);
         EXPECT_EQ(cursor.hasNeighbour(true), c.next);
-        if (c.readsNone)
+        if (c.readsNone) {
             EXPECT_EQ(counting.Counted().ReadsOf(dbf), before) << "the ask read the table again";
+        }
         // What the steps find agrees with what was said.
         cursor.prior();
         EXPECT_EQ(cursor.bof(), !c.prior);

@@ -369,8 +369,9 @@ TEST_F(AddTask, AFailedPushOfASingleAddLeavesTheWorkingCopyAsTheSharedTables)
         ASSERT_EQ(ws->ui.Messages.size(), 1u) << ws->ui.MessagesText();
         const std::string told = ws->ui.Messages[0].text;
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
-        if (c.lockRelease)
+        if (c.lockRelease) {
             EXPECT_EQ(told.find("Nothing of the change was written"), std::string::npos) << told;
+        }
         ws->ChartsTable5.refresh();
         EXPECT_EQ(ws->ChartsTable5.locate("CHARTSID", db::Value(double(key))), c.completed);
         ws->TasksTable3.refresh();

@@ -353,8 +353,9 @@ TEST(MultiProcess, AWorkstationKilledInAWriteBackPushLeavesAllOldOrAllNew)
             versions.insert(version);
             const int hours = static_cast<int>(table.fieldByName("HOURS").asFloat());
             EXPECT_EQ(version, "v" + std::to_string(hours));
-            if (hours > 0)
+            if (hours > 0) {
                 EXPECT_EQ(table.fieldByName("SD").asFloat(), 46000.0 + hours);
+            }
         }
         EXPECT_EQ(count, items);
         EXPECT_EQ(versions.size(), 1u) << "a push cut short left items of two versions";

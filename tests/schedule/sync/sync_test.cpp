@@ -1064,8 +1064,9 @@ TEST_F(TwoWorkstations, TheStartsPullBringsTheCopyLevelAndRewritesOnlyWhatDiffer
         ASSERT_TRUE(b->ChartsTable5.locate("CHARTSID", db::Value(e.key)));
         EXPECT_EQ(b->ChartsTable5.fieldByName("DESC").asString(), e.desc);
         EXPECT_EQ(b->ChartsTable5.fieldByName("PTR").asFloat(), e.ptr);
-        if (e.start >= 0)
+        if (e.start >= 0) {
             EXPECT_EQ(b->ChartsTable5.fieldByName("SD").asFloat(), e.start);
+        }
     }
 
     // Nothing stale is left to go out.
@@ -1826,7 +1827,8 @@ TEST(DeleteOverAFailingDisk, ATaskIsDeletedWholeOrNotAtAllAsTheUserWasTold)
             if (HasFailure())
                 return;
         }
-        if (!journalLost)
+        if (!journalLost) {
             EXPECT_GT(kept, 0);
+        }
     }
 }

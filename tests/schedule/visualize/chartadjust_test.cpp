@@ -573,15 +573,18 @@ TEST_F(NudgeTest, AHeldNudgeKeepsTheBarInSight)
             const TResourceAllocation* bar = BarOf(1);
             ASSERT_NE(bar, nullptr);
             const bool fits = bar->EndAt() - bar->StartAt() <= span + 1e-9;
-            if (fits || !left)
+            if (fits || !left) {
                 ASSERT_LE(bar->EndAt(), RAC.EndAt() + 1e-9) << "after " << i + 1;
-            if (fits || left)
+            }
+            if (fits || left) {
                 ASSERT_GE(bar->StartAt(), RAC.StartAt() - 1e-9) << "after " << i + 1;
+            }
             EXPECT_NEAR(RAC.EndAt() - RAC.StartAt(), span, 1e-6);
         }
         EXPECT_EQ(std::abs(RAC.StartAt() - c.shownStart) > 1e-6, c.follows);
-        if (c.follows)
+        if (c.follows) {
             EXPECT_NEAR(display.ChartSpanDays, span, 1e-6) << "the period's captions follow";
+        }
         adjuster.MicroAdjustTimer();
     }
 }

@@ -117,10 +117,12 @@ TEST_P(GestureOverAFailingDisk, AFailedWriteLeavesTheTaskAsTheUserWasTold)
             ++toldCompleted;
         }
         const TDateTime start = !moved ? Day(8, 9) : GetParam().drag ? Day(8, 10) : Day(8, 9, 15);
-        if (TResourceAllocation* bar = BarOf(1))
+        if (TResourceAllocation* bar = BarOf(1)) {
             EXPECT_NEAR(bar->StartAt(), start, 1e-6) << "the bar, " << told;
-        if (state.NudgePending)
+        }
+        if (state.NudgePending) {
             ASSERT_NO_THROW(adjuster.MicroAdjustTimer()) << "the timer's push";
+        }
         std::set<std::int32_t> pushed(pushedRecords.begin(), pushedRecords.end());
         for (const auto& keys : pushedTimes)
             pushed.insert(keys.begin(), keys.end());
@@ -129,8 +131,9 @@ TEST_P(GestureOverAFailingDisk, AFailedWriteLeavesTheTaskAsTheUserWasTold)
         ASSERT_NO_THROW(builder.SaveAllocationsKeepingChart()) << "the close's write-back";
         EXPECT_NEAR(Read(1, "SD"), start, 1e-6) << told;
         // The linked task moved with it, or stayed with it: never one without the other.
-        if (GetParam().linked)
+        if (GetParam().linked) {
             EXPECT_NEAR(Read(2, "SD"), start + (Day(8, 12) - Day(8, 9)), 1e-6) << told;
+        }
         if (HasFailure())
             return;
     }

@@ -216,8 +216,9 @@ TEST_F(NudgePutBackOverAFailingDisk, AFailedPutBackWaitsAndTheRefusedBurstIsNeve
         }
         // The program goes on: the timer, a push of the whole working copy
         // (as another change's), the close.
-        if (state.NudgePending)
+        if (state.NudgePending) {
             ASSERT_NO_THROW(adjuster.MicroAdjustTimer()) << told;
+        }
         EXPECT_FALSE(state.NudgePending);
         sync_->PushChartUpdates();
         EXPECT_EQ(Times(other_->IChartsTable), "32q to 48q, 4.000000 h, ") << told;
@@ -225,8 +226,9 @@ TEST_F(NudgePutBackOverAFailingDisk, AFailedPutBackWaitsAndTheRefusedBurstIsNeve
         sync_->PushChartUpdates();
         EXPECT_EQ(Times(c5), "32q to 48q, 4.000000 h, ") << told;
         EXPECT_EQ(Times(other_->IChartsTable), "32q to 48q, 4.000000 h, ") << told;
-        if (TResourceAllocation* bar = BarOf(1))
+        if (TResourceAllocation* bar = BarOf(1)) {
             EXPECT_NEAR(bar->StartAt(), Day(8, 8), 1e-6) << told;
+        }
         resourcesBusy = false;
         if (HasFailure())
             return;

@@ -370,8 +370,9 @@ TEST_F(VisualizePageTest, TheEndOfDependencySetupIsReadableWhileEnabled)
     // goes back to the plain turned-off face once it has ended.
     EXPECT_EQ(QColor(background), QColor(255, 0, 0));
     const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(window.grab().save(folder + "/visualize-dependencies.png"));
+    }
     Click("StopButton");
     ASSERT_FALSE(stop->isEnabled());
     const QImage after = stop->grab().toImage();

@@ -203,8 +203,9 @@ TEST_F(WorkCalendarPageTest, TheCaptionsNamingAResourceAreWhole)
             << group->Caption().toStdString();
     }
     const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(page.grab().save(folder + "/work-calendar-bob.png"));
+    }
 }
 
 TEST_F(WorkCalendarPageTest, ChoosingAResourceShowsItsCalendarUnlessTablesAreBusy)
@@ -381,8 +382,9 @@ TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
 
         testing::PressButton(localPage.findChild<controls::TFcBitBtn*>("CalendarOk"));
         EXPECT_EQ(ui.Status[1] == "Work calendar saved", !c.Beep);
-        if (c.Beep)
+        if (c.Beep) {
             EXPECT_EQ(ui.Status[0], "'" + std::string(c.Typed) + "' is not a valid time");
+        }
         ASSERT_TRUE(calendarTables.CalendarTable.locate("CREWID", 0.0));
         // Stored as an instant on the day of saving; the time is what counts.
         EXPECT_NEAR(TimePart(calendarTables.CalendarTable.fieldByName("END1").asFloat()),
